@@ -1,0 +1,1 @@
+declare const __FERROVO_SERVICE_URL__: string;

@@ -7,7 +7,10 @@ const serviceUrl = checkServiceUrl(process.env.FERROVO_SERVICE_URL);
 export default defineConfig({
   publicDir: "ui/style/public",
   define: {
-    __FERROVO_SERVICE_URL__: JSON.stringify(serviceUrl),
+    // Tests point the program's client at their own loopback server (service/testing).
+    __FERROVO_SERVICE_URL__: process.env.VITEST
+      ? "globalThis.__FERROVO_SERVICE_URL__"
+      : JSON.stringify(serviceUrl),
   },
   server: { port: 3001, strictPort: true, host: "localhost" },
   build: {
@@ -20,5 +23,6 @@ export default defineConfig({
   test: {
     environment: "happy-dom",
     include: ["service/**/*.test.ts", "ui/**/*.test.{ts,tsx}"],
+    setupFiles: ["service/testing/setup.ts"],
   },
 });

@@ -4,9 +4,13 @@ import type { AddressInfo } from "node:net";
 
 export interface ReceivedRequest {
   method: string;
+  /** The request target as sent, query included and undecoded (such as "/api/x?q=a%20b"). */
+  url: string;
   path: string;
   query: URLSearchParams;
   headers: IncomingHttpHeaders;
+  /** Header names and values in the order received, names as sent. */
+  rawHeaders: string[];
   body: unknown;
   rawBody: string;
 }
@@ -52,6 +56,7 @@ class TestService {
             req.method ?? "GET",
             req.url ?? "/",
             req.headers,
+            req.rawHeaders,
             Buffer.concat(chunks).toString("utf8"),
             res,
           ),
@@ -107,6 +112,7 @@ class TestService {
     method: string,
     url: string,
     headers: IncomingHttpHeaders,
+    rawHeaders: string[],
     rawBody: string,
     res: import("node:http").ServerResponse,
   ): Promise<void> {
@@ -124,9 +130,11 @@ class TestService {
     }
     const request: ReceivedRequest = {
       method,
+      url,
       path,
       query: parsed.searchParams,
       headers,
+      rawHeaders,
       body,
       rawBody,
     };

@@ -28,6 +28,10 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
   webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
   const std::string contentType(response.contentType);
   webkit_uri_scheme_response_set_content_type(answer, contentType.c_str());
+  // Also as a header, so the page's own fetches see the type like any http answer.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", contentType.c_str());
+  webkit_uri_scheme_response_set_http_headers(answer, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, answer);
   g_object_unref(answer);
   g_object_unref(stream);

@@ -125,12 +125,12 @@ int runWindowShell(const HostConfig& config) {
   // The window class and application id are the identifier, so that the desktop
   // entry and the window manager recognise the window.
   g_set_prgname(config.identifier.c_str());
-  gdk_set_program_class(config.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = gdk_get_display_arg_name();
     throw ShellError(std::string("cannot open display") +
                      (display ? std::string(" ") + display : ""));
   }
+  gdk_set_program_class(config.identifier.c_str());  // after init, which sets its own
   if (config.windows.empty() || config.bundle == nullptr) throw ShellError("no window configured");
   const WindowSettings& settings = config.windows.front();
 

@@ -2,7 +2,7 @@
 // the panel when it opens, Tab cycles within it, and focus goes back to the
 // button that opened it when it closes.
 import type { RefObject } from "preact";
-import { useEffect } from "preact/hooks";
+import { useEffect, useState } from "preact/hooks";
 
 const FOCUSABLE = 'button, input, select, textarea, a[href], [tabindex]:not([tabindex="-1"])';
 
@@ -13,12 +13,23 @@ function focusables(panel: HTMLElement): HTMLElement[] {
 }
 
 export function useModalFocus(panelRef: RefObject<HTMLElement>): void {
+  // Taken while rendering: once the dashboard turns inert its focus is gone.
+  const [opener] = useState(() =>
+    document.activeElement instanceof HTMLElement ? document.activeElement : null,
+  );
   useEffect(() => {
-    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     const panel = panelRef.current;
-    if (panel) (focusables(panel)[0] ?? panel).focus();
+    // The first field when there is one, so typing can start at once; else the
+    // first button, which in the delete confirmation is the harmless Cancel.
+    if (panel) {
+      const items = focusables(panel);
+      (items.find((el) => el.matches("input, select, textarea")) ?? items[0] ?? panel).focus();
+    }
     return () => {
-      if (opener?.isConnected) opener.focus();
+      // After the commit that closes the dialog, once the dashboard is no longer inert.
+      queueMicrotask(() => {
+        if (opener?.isConnected) opener.focus();
+      });
     };
   }, []);
 }

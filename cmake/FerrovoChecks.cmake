@@ -34,3 +34,6 @@ function(ferrovo_e2e_test name)
 endfunction()
 
 ferrovo_e2e_test(e2e_window e2e/host)
+if(TARGET booking-server)
+  ferrovo_e2e_test(e2e_app e2e/app)
+endif()

@@ -24,12 +24,18 @@ export class WebDriverServer {
     readonly url: string,
   ) {}
 
-  static async start(env: NodeJS.ProcessEnv): Promise<WebDriverServer> {
+  /** `onOutput` receives everything the driver and the program it starts print. */
+  static async start(
+    env: NodeJS.ProcessEnv,
+    onOutput: (chunk: string) => void = () => {},
+  ): Promise<WebDriverServer> {
     const port = await freePort();
     const child = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
       env,
-      stdio: ["ignore", "ignore", "pipe"],
+      stdio: ["ignore", "pipe", "pipe"],
     });
+    child.stdout!.on("data", (d: Buffer) => onOutput(d.toString()));
+    child.stderr!.on("data", (d: Buffer) => onOutput(d.toString()));
     const url = `http://127.0.0.1:${port}`;
     await waitFor(async () => {
       try {

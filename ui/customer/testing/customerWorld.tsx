@@ -26,7 +26,7 @@ export function useCustomerWorld(): void {
   });
   afterEach(() => {
     cleanup();
-    vi.restoreAllMocks();
+    vi.unstubAllGlobals();
     delete (window as { webkit?: unknown }).webkit;
   });
 }

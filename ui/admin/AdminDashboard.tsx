@@ -56,7 +56,10 @@ export function AdminDashboard({ onLogout }: AdminDashboardProps) {
             </button>
           ))}
         </aside>
-        <article class="card" style={{ padding: "28px 32px" }}>
+        {/* A grid item is as wide as its content by default: without min-width 0 a wide
+            table pushes the card, and "+ Add New" with it, out of the 800px window
+            instead of scrolling inside its own container. */}
+        <article class="card" style={{ padding: "28px 32px", minWidth: "0" }}>
           <div
             style={{
               display: "flex",

@@ -1,7 +1,13 @@
 // The state of one shown dashboard and the operations on it. Made when the
 // dashboard appears and dropped with it, so nothing survives a sign-out.
 import { batch, signal } from "@preact/signals";
-import { resourcePath, revenueReportPath, serviceClient, type ResourceKind } from "../../service";
+import {
+  recordPath,
+  resourcePath,
+  revenueReportPath,
+  serviceClient,
+  type ResourceKind,
+} from "../../service";
 import {
   buildRequestBody,
   formValuesFromRecord,
@@ -25,8 +31,9 @@ function listPath(kind: ResourceKind): string {
   return resourcePath(kind) ?? revenueReportPath(new Date());
 }
 
-function recordPath(path: string, record: AdminRecord): string {
-  return `${path}/${String(recordMembers(record).id)}`;
+/** The service's identifiers are JSON integers. */
+function recordId(record: AdminRecord): number {
+  return Number(recordMembers(record).id);
 }
 
 export function createAdminDashboardState() {
@@ -114,18 +121,17 @@ export function createAdminDashboardState() {
 
   async function save(): Promise<void> {
     const kind = currentTab.peek();
-    const path = resourcePath(kind);
     const fields = FIELD_DEFS[kind];
     const mode = editorMode.peek();
-    if (!path || !fields || !mode || saving.peek()) return;
+    if (kind === "reports" || !fields || !mode || saving.peek()) return;
     saving.value = true;
     try {
       const body = buildRequestBody(kind, mode, fields, formValues.peek());
       if (mode === "create") {
-        await serviceClient.post(path, body);
+        await serviceClient.post(resourcePath(kind), body);
         showNotice("Created successfully!", true);
       } else {
-        await serviceClient.put(recordPath(path, editingRecord.peek()), body);
+        await serviceClient.put(recordPath(kind, recordId(editingRecord.peek())), body);
         showNotice("Updated successfully!", true);
       }
       editorMode.value = null;
@@ -146,12 +152,12 @@ export function createAdminDashboardState() {
   }
 
   async function deleteRecord(): Promise<void> {
-    const path = resourcePath(currentTab.peek());
+    const kind = currentTab.peek();
     const target = deleteTarget.peek();
-    if (!path || !target || deleting.peek()) return;
+    if (kind === "reports" || !target || deleting.peek()) return;
     deleting.value = true;
     try {
-      await serviceClient.delete(recordPath(path, target.record));
+      await serviceClient.delete(recordPath(kind, recordId(target.record)));
       showNotice("Deleted successfully!", true);
       deleteTarget.value = null;
       void load();

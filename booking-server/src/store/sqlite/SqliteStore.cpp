@@ -1,0 +1,910 @@
+#include "store/sqlite/SqliteStore.h"
+
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+
+#include "domain/Errors.h"
+#include "domain/Rules.h"
+#include "store/sqlite/Migrations.h"
+
+namespace ferrovo::store::sqlite {
+
+using domain::Coach;
+using domain::CoachSpec;
+using domain::Credentials;
+using domain::RevenueRow;
+using domain::RouteStop;
+using domain::RouteStopSpec;
+using domain::SeatState;
+using domain::Station;
+using domain::StationInput;
+using domain::StationRef;
+using domain::Ticket;
+using domain::Train;
+using domain::TrainInput;
+using domain::Trip;
+using domain::TripInput;
+using domain::TripStop;
+using domain::User;
+using domain::UserInput;
+
+namespace {
+
+std::int64_t toSeconds(Instant instant) { return instant.time_since_epoch().count(); }
+
+std::optional<std::int64_t> toSeconds(const std::optional<Instant>& instant) {
+  if (!instant) return std::nullopt;
+  return toSeconds(*instant);
+}
+
+Instant fromSeconds(std::int64_t seconds) { return Instant{std::chrono::seconds{seconds}}; }
+
+std::optional<Instant> fromSeconds(const std::optional<std::int64_t>& seconds) {
+  if (!seconds) return std::nullopt;
+  return fromSeconds(*seconds);
+}
+
+std::string idText(Id id) { return std::to_string(id); }
+
+// A JSON array of ids, for `IN (SELECT value FROM json_each(?))`.
+std::string idArray(const std::vector<Id>& ids) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i > 0) text += ',';
+    text += idText(ids[i]);
+  }
+  return text + "]";
+}
+
+// The single integer of a one-row query with one id parameter.
+std::int64_t countOf(Connection& c, std::string_view sql, Id id) {
+  auto s = c.prepare(sql);
+  s.bind(1, id);
+  s.step();
+  return s.integer(0);
+}
+
+// Runs a write that may hit a unique index, turning that into a Conflict with `message`.
+template <class Write>
+void uniquely(const std::string& message, Write&& write) {
+  try {
+    write();
+  } catch (const SqliteError& e) {
+    if (e.isUniqueViolation()) domain::conflict(message);
+    throw;
+  }
+}
+
+StationRef stationRefAt(const Statement& s, int column) {
+  return StationRef{s.integer(column), s.text(column + 1), s.text(column + 2)};
+}
+
+// ---- stations
+
+constexpr std::string_view kStationSelect =
+    "SELECT id, code, name, phone, address, description FROM stations ";
+
+Station stationAt(const Statement& s) {
+  return Station{s.integer(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5)};
+}
+
+std::optional<Station> loadStation(Connection& c, Id id) {
+  auto s = c.prepare(std::string(kStationSelect) + "WHERE id = ?1");
+  s.bind(1, id);
+  if (!s.step()) return std::nullopt;
+  return stationAt(s);
+}
+
+Station requireStation(Connection& c, Id id) {
+  auto station = loadStation(c, id);
+  if (!station) domain::notFound("Station " + idText(id) + " not found");
+  return *station;
+}
+
+// ---- trains
+
+std::vector<Coach> loadCoaches(Connection& c, Id trainId) {
+  auto s = c.prepare(
+      "SELECT c.id, c.code, c.coach_index, COALESCE(MIN(s.seat_type), ''), COUNT(s.id)"
+      " FROM coaches c LEFT JOIN seats s ON s.coach_id = c.id"
+      " WHERE c.train_id = ?1 GROUP BY c.id ORDER BY c.coach_index");
+  s.bind(1, trainId);
+  std::vector<Coach> coaches;
+  while (s.step()) {
+    coaches.push_back(Coach{s.integer(0), s.text(1), static_cast<int>(s.integer(2)), s.text(3),
+                            static_cast<int>(s.integer(4))});
+  }
+  return coaches;
+}
+
+std::vector<RouteStop> loadRoute(Connection& c, Id trainId) {
+  auto s = c.prepare(
+      "SELECT r.stop_order, r.distance_km, r.arrival_offset_min, r.departure_offset_min,"
+      " st.id, st.code, st.name"
+      " FROM route_stops r JOIN stations st ON st.id = r.station_id"
+      " WHERE r.train_id = ?1 ORDER BY r.stop_order");
+  s.bind(1, trainId);
+  std::vector<RouteStop> route;
+  while (s.step()) {
+    route.push_back(RouteStop{stationRefAt(s, 4), static_cast<int>(s.integer(0)),
+                              static_cast<int>(s.integer(1)), static_cast<int>(s.integer(2)),
+                              static_cast<int>(s.integer(3))});
+  }
+  return route;
+}
+
+std::optional<Train> loadTrain(Connection& c, Id id) {
+  auto s = c.prepare("SELECT id, code, name FROM trains WHERE id = ?1");
+  s.bind(1, id);
+  if (!s.step()) return std::nullopt;
+  Train train{s.integer(0), s.text(1), s.text(2), loadCoaches(c, id), loadRoute(c, id)};
+  return train;
+}
+
+Train requireTrain(Connection& c, Id id) {
+  auto train = loadTrain(c, id);
+  if (!train) domain::notFound("Train " + idText(id) + " not found");
+  return *train;
+}
+
+void replaceCoaches(Connection& c, Id trainId, const std::vector<CoachSpec>& coaches) {
+  c.prepare("DELETE FROM coaches WHERE train_id = ?1").bind(1, trainId).run();
+  auto coach = c.prepare("INSERT INTO coaches (train_id, code, coach_index) VALUES (?1, ?2, ?3)");
+  auto seat = c.prepare("INSERT INTO seats (coach_id, number, seat_type) VALUES (?1, ?2, ?3)");
+  for (std::size_t i = 0; i < coaches.size(); ++i) {
+    coach.reset();
+    coach.bind(1, trainId).bind(2, coaches[i].code).bind(3, static_cast<int>(i + 1)).run();
+    Id coachId = c.lastInsertId();
+    for (int number = 1; number <= coaches[i].seatCount; ++number) {
+      seat.reset();
+      seat.bind(1, coachId).bind(2, std::to_string(number)).bind(3, coaches[i].seatType).run();
+    }
+  }
+}
+
+void replaceRoute(Connection& c, Id trainId, const std::vector<RouteStopSpec>& route) {
+  c.prepare("DELETE FROM route_stops WHERE train_id = ?1").bind(1, trainId).run();
+  auto insert = c.prepare(
+      "INSERT INTO route_stops (train_id, stop_order, station_id, distance_km,"
+      " arrival_offset_min, departure_offset_min) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  for (std::size_t i = 0; i < route.size(); ++i) {
+    const RouteStopSpec& stop = route[i];
+    requireStation(c, stop.stationId);
+    // The first stop has no arrival and the last no departure: keep them equal to the other.
+    int arrival = i == 0 ? stop.departureOffsetMinutes : stop.arrivalOffsetMinutes;
+    int departure = i + 1 == route.size() ? stop.arrivalOffsetMinutes : stop.departureOffsetMinutes;
+    insert.reset();
+    insert.bind(1, trainId)
+        .bind(2, static_cast<int>(i))
+        .bind(3, stop.stationId)
+        .bind(4, stop.distanceKm)
+        .bind(5, arrival)
+        .bind(6, departure)
+        .run();
+  }
+}
+
+// ---- trips
+
+constexpr std::string_view kTripSelect =
+    "SELECT t.id, t.code, t.departure_at, tr.id, tr.code, tr.name"
+    " FROM trips t JOIN trains tr ON tr.id = t.train_id ";
+
+// Reads the trips selected by `rows` (columns as kTripSelect) and fills in their stops.
+std::vector<Trip> tripsFrom(Connection& c, Statement& rows) {
+  std::vector<Trip> trips;
+  std::vector<Id> ids;
+  std::unordered_map<Id, std::size_t> position;
+  while (rows.step()) {
+    Trip trip;
+    trip.id = rows.integer(0);
+    trip.code = rows.text(1);
+    trip.departure = fromSeconds(rows.integer(2));
+    trip.train = domain::TrainRef{rows.integer(3), rows.text(4), rows.text(5)};
+    position[trip.id] = trips.size();
+    ids.push_back(trip.id);
+    trips.push_back(std::move(trip));
+  }
+  if (trips.empty()) return trips;
+  auto stops = c.prepare(
+      "SELECT ts.trip_id, ts.stop_order, ts.distance_km, ts.arrival_at, ts.departure_at,"
+      " st.id, st.code, st.name"
+      " FROM trip_stops ts JOIN stations st ON st.id = ts.station_id"
+      " WHERE ts.trip_id IN (SELECT value FROM json_each(?1))"
+      " ORDER BY ts.trip_id, ts.stop_order");
+  stops.bind(1, idArray(ids));
+  while (stops.step()) {
+    TripStop stop{stationRefAt(stops, 5), static_cast<int>(stops.integer(1)),
+                  fromSeconds(stops.optionalInteger(3)), fromSeconds(stops.optionalInteger(4)),
+                  static_cast<int>(stops.integer(2))};
+    trips[position.at(stops.integer(0))].stops.push_back(std::move(stop));
+  }
+  return trips;
+}
+
+std::optional<Trip> loadTrip(Connection& c, Id id) {
+  auto rows = c.prepare(std::string(kTripSelect) + "WHERE t.id = ?1");
+  rows.bind(1, id);
+  auto trips = tripsFrom(c, rows);
+  if (trips.empty()) return std::nullopt;
+  return std::move(trips.front());
+}
+
+void insertStops(Connection& c, Id tripId, const std::vector<TripStop>& stops) {
+  auto insert = c.prepare(
+      "INSERT INTO trip_stops (trip_id, stop_order, station_id, distance_km, arrival_at,"
+      " departure_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  for (const TripStop& stop : stops) {
+    insert.reset();
+    insert.bind(1, tripId)
+        .bind(2, stop.stopOrder)
+        .bind(3, stop.station.id)
+        .bind(4, stop.distanceKm)
+        .bind(5, toSeconds(stop.arrival))
+        .bind(6, toSeconds(stop.departure))
+        .run();
+  }
+}
+
+// The train's route, refusing a train that has none: a trip needs stops.
+std::vector<RouteStop> routeForTrip(Connection& c, Id trainId) {
+  Train train = requireTrain(c, trainId);
+  if (train.route.empty())
+    domain::conflict("Train " + train.code +
+                     " has no route yet; give it one before scheduling trips");
+  return train.route;
+}
+
+// ---- tickets
+
+constexpr std::string_view kTicketSelect =
+    "SELECT tk.id, tk.user_id, tk.status, tk.price_cents, tk.booked_at, tk.canceled_at,"
+    " t.id, t.code, t.departure_at, tr.id, tr.code, tr.name,"
+    " fs.id, fs.code, fs.name, ds.id, ds.code, ds.name, a.departure_at, b.arrival_at,"
+    " s.id, s.number, s.seat_type, c.id, c.code, c.coach_index"
+    " FROM tickets tk"
+    " JOIN trips t ON t.id = tk.trip_id"
+    " JOIN trains tr ON tr.id = t.train_id"
+    " JOIN trip_stops a ON a.trip_id = tk.trip_id AND a.stop_order = tk.from_stop"
+    " JOIN stations fs ON fs.id = a.station_id"
+    " JOIN trip_stops b ON b.trip_id = tk.trip_id AND b.stop_order = tk.to_stop"
+    " JOIN stations ds ON ds.id = b.station_id"
+    " JOIN seats s ON s.id = tk.seat_id"
+    " JOIN coaches c ON c.id = s.coach_id ";
+
+Ticket ticketAt(const Statement& s) {
+  Ticket t;
+  t.id = s.integer(0);
+  t.userId = s.integer(1);
+  t.status = s.text(2);
+  t.priceCents = s.integer(3);
+  t.bookedAt = fromSeconds(s.integer(4));
+  t.canceledAt = fromSeconds(s.optionalInteger(5));
+  t.tripId = s.integer(6);
+  t.tripCode = s.text(7);
+  t.tripDeparture = fromSeconds(s.integer(8));
+  t.train = domain::TrainRef{s.integer(9), s.text(10), s.text(11)};
+  t.fromStation = stationRefAt(s, 12);
+  t.toStation = stationRefAt(s, 15);
+  t.departure = fromSeconds(s.optionalInteger(18));
+  t.arrival = fromSeconds(s.optionalInteger(19));
+  t.seat = domain::TicketSeat{s.integer(20), s.text(21), s.text(22),
+                              s.integer(23), s.text(24), static_cast<int>(s.integer(25))};
+  return t;
+}
+
+Ticket loadTicket(Connection& c, Id id) {
+  auto s = c.prepare(std::string(kTicketSelect) + "WHERE tk.id = ?1");
+  s.bind(1, id);
+  if (!s.step()) domain::notFound("Ticket " + idText(id) + " not found");
+  return ticketAt(s);
+}
+
+// ---- users
+
+constexpr std::string_view kUserSelect =
+    "SELECT id, email, full_name, role, phone, address, created_at, password_hash FROM users ";
+
+User userAt(const Statement& s) {
+  return User{s.integer(0),
+              s.text(1),
+              s.text(2),
+              domain::parseRole(s.text(3)).value_or(domain::Role::Customer),
+              s.text(4),
+              s.text(5),
+              fromSeconds(s.integer(6))};
+}
+
+std::optional<User> loadUser(Connection& c, Id id) {
+  auto s = c.prepare(std::string(kUserSelect) + "WHERE id = ?1");
+  s.bind(1, id);
+  if (!s.step()) return std::nullopt;
+  return userAt(s);
+}
+
+}  // namespace
+
+// ---- connections
+
+class SqliteStore::Lease {
+ public:
+  Lease(SqliteStore& store, std::unique_ptr<Connection> connection)
+      : store_(store), connection_(std::move(connection)) {}
+  ~Lease() { store_.giveBack(std::move(connection_)); }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  Connection& operator*() { return *connection_; }
+
+ private:
+  SqliteStore& store_;
+  std::unique_ptr<Connection> connection_;
+};
+
+SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
+  auto connection = std::make_unique<Connection>(path_);
+  migrate(*connection);
+  giveBack(std::move(connection));
+}
+
+SqliteStore::~SqliteStore() = default;
+
+SqliteStore::Lease SqliteStore::borrow() {
+  {
+    std::lock_guard lock(poolMutex_);
+    if (!idle_.empty()) {
+      auto connection = std::move(idle_.back());
+      idle_.pop_back();
+      return Lease(*this, std::move(connection));
+    }
+  }
+  return Lease(*this, std::make_unique<Connection>(path_));
+}
+
+void SqliteStore::giveBack(std::unique_ptr<Connection> connection) {
+  std::lock_guard lock(poolMutex_);
+  idle_.push_back(std::move(connection));
+}
+
+template <class Work>
+auto SqliteStore::read(Work&& work) {
+  Lease lease = borrow();
+  Transaction transaction(*lease, Transaction::Kind::Read);
+  if constexpr (std::is_void_v<decltype(work(*lease))>) {
+    work(*lease);
+    transaction.commit();
+  } else {
+    auto result = work(*lease);
+    transaction.commit();
+    return result;
+  }
+}
+
+template <class Work>
+auto SqliteStore::write(Work&& work) {
+  std::lock_guard writer(writeMutex_);
+  Lease lease = borrow();
+  Transaction transaction(*lease, Transaction::Kind::Write);
+  if constexpr (std::is_void_v<decltype(work(*lease))>) {
+    work(*lease);
+    transaction.commit();
+  } else {
+    auto result = work(*lease);
+    transaction.commit();
+    return result;
+  }
+}
+
+// ---- settings
+
+std::optional<std::string> SqliteStore::setting(const std::string& name) {
+  return read([&](Connection& c) -> std::optional<std::string> {
+    auto s = c.prepare("SELECT value FROM settings WHERE name = ?1");
+    s.bind(1, name);
+    if (!s.step()) return std::nullopt;
+    return s.text(0);
+  });
+}
+
+void SqliteStore::putSetting(const std::string& name, const std::string& value) {
+  write([&](Connection& c) {
+    c.prepare(
+         "INSERT INTO settings (name, value) VALUES (?1, ?2)"
+         " ON CONFLICT (name) DO UPDATE SET value = excluded.value")
+        .bind(1, name)
+        .bind(2, value)
+        .run();
+  });
+}
+
+// ---- stations
+
+std::vector<Station> SqliteStore::listStations(std::string_view foldedQuery) {
+  return read([&](Connection& c) {
+    auto s = c.prepare(std::string(kStationSelect) +
+                       "WHERE ?1 = '' OR instr(fold_case(name), ?1) > 0"
+                       " OR instr(fold_case(code), ?1) > 0 ORDER BY id");
+    s.bind(1, foldedQuery);
+    std::vector<Station> stations;
+    while (s.step()) stations.push_back(stationAt(s));
+    return stations;
+  });
+}
+
+std::optional<Station> SqliteStore::findStation(Id id) {
+  return read([&](Connection& c) { return loadStation(c, id); });
+}
+
+Station SqliteStore::createStation(const StationInput& in) {
+  return write([&](Connection& c) {
+    uniquely("A station with code " + in.code + " already exists", [&] {
+      c.prepare(
+           "INSERT INTO stations (code, name, phone, address, description)"
+           " VALUES (?1, ?2, ?3, ?4, ?5)")
+          .bind(1, in.code)
+          .bind(2, in.name)
+          .bind(3, in.phone)
+          .bind(4, in.address)
+          .bind(5, in.description)
+          .run();
+    });
+    return requireStation(c, c.lastInsertId());
+  });
+}
+
+Station SqliteStore::updateStation(Id id, const StationInput& in) {
+  return write([&](Connection& c) {
+    requireStation(c, id);
+    uniquely("A station with code " + in.code + " already exists", [&] {
+      c.prepare(
+           "UPDATE stations SET code = ?2, name = ?3, phone = ?4, address = ?5,"
+           " description = ?6 WHERE id = ?1")
+          .bind(1, id)
+          .bind(2, in.code)
+          .bind(3, in.name)
+          .bind(4, in.phone)
+          .bind(5, in.address)
+          .bind(6, in.description)
+          .run();
+    });
+    return requireStation(c, id);
+  });
+}
+
+void SqliteStore::deleteStation(Id id) {
+  write([&](Connection& c) {
+    Station station = requireStation(c, id);
+    auto routes = countOf(c, "SELECT COUNT(*) FROM route_stops WHERE station_id = ?1", id);
+    if (routes > 0)
+      domain::conflict("Station " + station.code + " is a stop on the route of " +
+                       std::to_string(routes) + " train(s); it cannot be deleted");
+    auto trips =
+        countOf(c, "SELECT COUNT(DISTINCT trip_id) FROM trip_stops WHERE station_id = ?1", id);
+    if (trips > 0)
+      domain::conflict("Station " + station.code + " is a stop of " + std::to_string(trips) +
+                       " trip(s); it cannot be deleted");
+    c.prepare("DELETE FROM stations WHERE id = ?1").bind(1, id).run();
+  });
+}
+
+// ---- trains
+
+std::vector<Train> SqliteStore::listTrains() {
+  return read([&](Connection& c) {
+    std::vector<Id> ids;
+    {
+      auto s = c.prepare("SELECT id FROM trains ORDER BY id");
+      while (s.step()) ids.push_back(s.integer(0));
+    }
+    std::vector<Train> trains;
+    for (Id id : ids) trains.push_back(*loadTrain(c, id));
+    return trains;
+  });
+}
+
+std::optional<Train> SqliteStore::findTrain(Id id) {
+  return read([&](Connection& c) { return loadTrain(c, id); });
+}
+
+Train SqliteStore::createTrain(const TrainInput& in) {
+  return write([&](Connection& c) {
+    uniquely("A train with code " + in.code + " already exists", [&] {
+      c.prepare("INSERT INTO trains (code, name) VALUES (?1, ?2)")
+          .bind(1, in.code)
+          .bind(2, in.name)
+          .run();
+    });
+    Id id = c.lastInsertId();
+    replaceCoaches(c, id, in.coaches.value_or(domain::defaultCoaches()));
+    if (in.route) replaceRoute(c, id, *in.route);
+    return requireTrain(c, id);
+  });
+}
+
+Train SqliteStore::updateTrain(Id id, const TrainInput& in) {
+  return write([&](Connection& c) {
+    Train train = requireTrain(c, id);
+    if (in.coaches || in.route) {
+      auto trips = countOf(c, "SELECT COUNT(*) FROM trips WHERE train_id = ?1", id);
+      if (trips > 0)
+        domain::conflict("Train " + train.code + " has " + std::to_string(trips) +
+                         " trip(s); its coaches and route cannot change");
+    }
+    uniquely("A train with code " + in.code + " already exists", [&] {
+      c.prepare("UPDATE trains SET code = ?2, name = ?3 WHERE id = ?1")
+          .bind(1, id)
+          .bind(2, in.code)
+          .bind(3, in.name)
+          .run();
+    });
+    if (in.coaches) replaceCoaches(c, id, *in.coaches);
+    if (in.route) replaceRoute(c, id, *in.route);
+    return requireTrain(c, id);
+  });
+}
+
+void SqliteStore::deleteTrain(Id id) {
+  write([&](Connection& c) {
+    Train train = requireTrain(c, id);
+    auto trips = countOf(c, "SELECT COUNT(*) FROM trips WHERE train_id = ?1", id);
+    if (trips > 0)
+      domain::conflict("Train " + train.code + " has " + std::to_string(trips) +
+                       " trip(s); delete them first");
+    c.prepare("DELETE FROM trains WHERE id = ?1").bind(1, id).run();
+  });
+}
+
+// ---- trips
+
+std::vector<Trip> SqliteStore::listTrips() {
+  return read([&](Connection& c) {
+    auto rows = c.prepare(std::string(kTripSelect) + "ORDER BY t.departure_at, t.id");
+    return tripsFrom(c, rows);
+  });
+}
+
+std::optional<Trip> SqliteStore::findTrip(Id id) {
+  return read([&](Connection& c) { return loadTrip(c, id); });
+}
+
+std::vector<Trip> SqliteStore::searchTrips(Id fromStation, Id toStation, Instant departsFrom,
+                                           Instant departsBefore) {
+  return read([&](Connection& c) {
+    auto rows = c.prepare(std::string(kTripSelect) +
+                          "JOIN trip_stops a ON a.trip_id = t.id AND a.station_id = ?1"
+                          " JOIN trip_stops b ON b.trip_id = t.id AND b.station_id = ?2"
+                          " WHERE a.stop_order < b.stop_order"
+                          " AND a.departure_at >= ?3 AND a.departure_at < ?4"
+                          " ORDER BY a.departure_at, t.id");
+    rows.bind(1, fromStation)
+        .bind(2, toStation)
+        .bind(3, toSeconds(departsFrom))
+        .bind(4, toSeconds(departsBefore));
+    return tripsFrom(c, rows);
+  });
+}
+
+Trip SqliteStore::createTrip(const TripInput& in) {
+  return write([&](Connection& c) {
+    auto route = routeForTrip(c, in.trainId);
+    uniquely("A trip with code " + in.code + " already exists", [&] {
+      c.prepare("INSERT INTO trips (code, train_id, departure_at) VALUES (?1, ?2, ?3)")
+          .bind(1, in.code)
+          .bind(2, in.trainId)
+          .bind(3, toSeconds(in.departure))
+          .run();
+    });
+    Id id = c.lastInsertId();
+    insertStops(c, id, domain::stopsFromRoute(route, in.departure));
+    return *loadTrip(c, id);
+  });
+}
+
+Trip SqliteStore::updateTrip(Id id, const TripInput& in) {
+  return write([&](Connection& c) {
+    auto trip = loadTrip(c, id);
+    if (!trip) domain::notFound("Trip " + idText(id) + " not found");
+    if (in.trainId != trip->train.id) {
+      auto route = routeForTrip(c, in.trainId);
+      auto tickets = countOf(c, "SELECT COUNT(*) FROM tickets WHERE trip_id = ?1", id);
+      if (tickets > 0)
+        domain::conflict("Trip " + trip->code + " has " + std::to_string(tickets) +
+                         " ticket(s); its train cannot change");
+      c.prepare("DELETE FROM trip_stops WHERE trip_id = ?1").bind(1, id).run();
+      insertStops(c, id, domain::stopsFromRoute(route, in.departure));
+    } else if (in.departure != trip->departure) {
+      // Same train, new time: the whole timetable moves with the departure.
+      c.prepare(
+           "UPDATE trip_stops SET arrival_at = arrival_at + ?2, departure_at = departure_at + ?2"
+           " WHERE trip_id = ?1")
+          .bind(1, id)
+          .bind(2, toSeconds(in.departure) - toSeconds(trip->departure))
+          .run();
+    }
+    uniquely("A trip with code " + in.code + " already exists", [&] {
+      c.prepare("UPDATE trips SET code = ?2, train_id = ?3, departure_at = ?4 WHERE id = ?1")
+          .bind(1, id)
+          .bind(2, in.code)
+          .bind(3, in.trainId)
+          .bind(4, toSeconds(in.departure))
+          .run();
+    });
+    return *loadTrip(c, id);
+  });
+}
+
+void SqliteStore::deleteTrip(Id id) {
+  write([&](Connection& c) {
+    auto trip = loadTrip(c, id);
+    if (!trip) domain::notFound("Trip " + idText(id) + " not found");
+    auto tickets = countOf(c, "SELECT COUNT(*) FROM tickets WHERE trip_id = ?1", id);
+    if (tickets > 0)
+      domain::conflict("Trip " + trip->code + " has " + std::to_string(tickets) +
+                       " ticket(s); it cannot be deleted");
+    c.prepare("DELETE FROM trips WHERE id = ?1").bind(1, id).run();
+  });
+}
+
+// ---- seats and tickets
+
+std::vector<SeatState> SqliteStore::seatsForStretch(Id tripId, int fromStop, int toStop) {
+  return read([&](Connection& c) {
+    // Two stretches [a, b) and [c, d) of stop orders overlap when a < d and c < b.
+    auto s = c.prepare(
+        "SELECT s.id, c.id, c.code, c.coach_index, s.number, s.seat_type,"
+        " NOT EXISTS (SELECT 1 FROM tickets tk WHERE tk.trip_id = ?1 AND tk.seat_id = s.id"
+        "   AND tk.status = 'BOOKED' AND tk.from_stop < ?3 AND ?2 < tk.to_stop)"
+        " FROM seats s JOIN coaches c ON c.id = s.coach_id"
+        " WHERE c.train_id = (SELECT train_id FROM trips WHERE id = ?1)"
+        " ORDER BY c.coach_index, length(s.number), s.number");
+    s.bind(1, tripId).bind(2, fromStop).bind(3, toStop);
+    std::vector<SeatState> seats;
+    while (s.step()) {
+      seats.push_back(SeatState{s.integer(0), s.integer(1), s.text(2),
+                                static_cast<int>(s.integer(3)), s.text(4), s.text(5),
+                                s.integer(6) != 0});
+    }
+    return seats;
+  });
+}
+
+Ticket SqliteStore::bookTicket(const domain::NewTicket& t) {
+  return write([&](Connection& c) {
+    {
+      auto s = c.prepare(
+          "SELECT COUNT(*) FROM seats s JOIN coaches c ON c.id = s.coach_id"
+          " JOIN trips t ON t.train_id = c.train_id WHERE s.id = ?1 AND t.id = ?2");
+      s.bind(1, t.seatId).bind(2, t.tripId);
+      s.step();
+      if (s.integer(0) == 0)
+        domain::notFound("Seat " + idText(t.seatId) + " is not on this trip's train");
+    }
+    {
+      // The trip's stops may have changed since the booking looked at them.
+      auto s = c.prepare(
+          "SELECT COUNT(*) FROM trip_stops WHERE trip_id = ?1"
+          " AND ((stop_order = ?2 AND station_id = ?3) OR (stop_order = ?4 AND station_id = ?5))");
+      s.bind(1, t.tripId)
+          .bind(2, t.fromStop)
+          .bind(3, t.fromStationId)
+          .bind(4, t.toStop)
+          .bind(5, t.toStationId);
+      s.step();
+      if (s.integer(0) != 2)
+        domain::conflict("This trip's stops have changed; please search again");
+    }
+    {
+      auto s = c.prepare(
+          "SELECT c.code, s.number FROM tickets tk JOIN seats s ON s.id = tk.seat_id"
+          " JOIN coaches c ON c.id = s.coach_id"
+          " WHERE tk.trip_id = ?1 AND tk.seat_id = ?2 AND tk.status = 'BOOKED'"
+          " AND tk.from_stop < ?4 AND ?3 < tk.to_stop LIMIT 1");
+      s.bind(1, t.tripId).bind(2, t.seatId).bind(3, t.fromStop).bind(4, t.toStop);
+      if (s.step())
+        domain::conflict("Seat " + s.text(1) + " in coach " + s.text(0) +
+                         " is already booked for part of this journey");
+    }
+    c.prepare(
+         "INSERT INTO tickets (user_id, trip_id, seat_id, from_stop, to_stop, status,"
+         " price_cents, booked_at) VALUES (?1, ?2, ?3, ?4, ?5, 'BOOKED', ?6, ?7)")
+        .bind(1, t.userId)
+        .bind(2, t.tripId)
+        .bind(3, t.seatId)
+        .bind(4, t.fromStop)
+        .bind(5, t.toStop)
+        .bind(6, t.priceCents)
+        .bind(7, toSeconds(t.bookedAt))
+        .run();
+    return loadTicket(c, c.lastInsertId());
+  });
+}
+
+Ticket SqliteStore::cancelTicket(Id ticketId, Id userId, Instant at) {
+  return write([&](Connection& c) {
+    std::string status;
+    {
+      auto s = c.prepare("SELECT status FROM tickets WHERE id = ?1 AND user_id = ?2");
+      s.bind(1, ticketId).bind(2, userId);
+      // Someone else's ticket is answered like a missing one: its existence is not theirs to know.
+      if (!s.step()) domain::notFound("Ticket " + idText(ticketId) + " not found");
+      status = s.text(0);
+    }
+    if (status != domain::kBooked)
+      domain::conflict("Ticket " + idText(ticketId) + " is already canceled");
+    c.prepare("UPDATE tickets SET status = 'CANCELED', canceled_at = ?2 WHERE id = ?1")
+        .bind(1, ticketId)
+        .bind(2, toSeconds(at))
+        .run();
+    return loadTicket(c, ticketId);
+  });
+}
+
+std::vector<Ticket> SqliteStore::ticketsOfUser(Id userId) {
+  return read([&](Connection& c) {
+    auto s = c.prepare(std::string(kTicketSelect) +
+                       "WHERE tk.user_id = ?1 ORDER BY tk.booked_at DESC, tk.id DESC");
+    s.bind(1, userId);
+    std::vector<Ticket> tickets;
+    while (s.step()) tickets.push_back(ticketAt(s));
+    return tickets;
+  });
+}
+
+// ---- users
+
+std::vector<User> SqliteStore::listUsers() {
+  return read([&](Connection& c) {
+    auto s = c.prepare(std::string(kUserSelect) + "ORDER BY id");
+    std::vector<User> users;
+    while (s.step()) users.push_back(userAt(s));
+    return users;
+  });
+}
+
+std::optional<User> SqliteStore::findUser(Id id) {
+  return read([&](Connection& c) { return loadUser(c, id); });
+}
+
+std::optional<Credentials> SqliteStore::findCredentials(std::string_view email) {
+  return read([&](Connection& c) -> std::optional<Credentials> {
+    auto s = c.prepare(std::string(kUserSelect) + "WHERE email = ?1");
+    s.bind(1, email);
+    if (!s.step()) return std::nullopt;
+    return Credentials{userAt(s), s.text(7)};
+  });
+}
+
+User SqliteStore::createUser(const UserInput& in, const std::string& passwordHash,
+                             Instant createdAt) {
+  return write([&](Connection& c) {
+    uniquely("An account with this email already exists", [&] {
+      c.prepare(
+           "INSERT INTO users (email, full_name, role, phone, address, password_hash, created_at)"
+           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+          .bind(1, in.email)
+          .bind(2, in.fullName)
+          .bind(3, domain::roleName(in.role))
+          .bind(4, in.phone)
+          .bind(5, in.address)
+          .bind(6, passwordHash)
+          .bind(7, toSeconds(createdAt))
+          .run();
+    });
+    return *loadUser(c, c.lastInsertId());
+  });
+}
+
+User SqliteStore::updateUser(Id id, const UserInput& in,
+                             const std::optional<std::string>& passwordHash,
+                             const std::string& keepSession) {
+  return write([&](Connection& c) {
+    if (!loadUser(c, id)) domain::notFound("User " + idText(id) + " not found");
+    uniquely("An account with this email already exists", [&] {
+      c.prepare(
+           "UPDATE users SET email = ?2, full_name = ?3, role = ?4, phone = ?5, address = ?6"
+           " WHERE id = ?1")
+          .bind(1, id)
+          .bind(2, in.email)
+          .bind(3, in.fullName)
+          .bind(4, domain::roleName(in.role))
+          .bind(5, in.phone)
+          .bind(6, in.address)
+          .run();
+    });
+    if (passwordHash) {
+      c.prepare("UPDATE users SET password_hash = ?2 WHERE id = ?1")
+          .bind(1, id)
+          .bind(2, *passwordHash)
+          .run();
+      // A new password ends the sessions opened with the old one.
+      c.prepare("DELETE FROM sessions WHERE user_id = ?1 AND token_hash IS NOT ?2")
+          .bind(1, id)
+          .bindBlob(2, keepSession)
+          .run();
+    }
+    return *loadUser(c, id);
+  });
+}
+
+void SqliteStore::deleteUser(Id id) {
+  write([&](Connection& c) {
+    auto user = loadUser(c, id);
+    if (!user) domain::notFound("User " + idText(id) + " not found");
+    auto tickets = countOf(c, "SELECT COUNT(*) FROM tickets WHERE user_id = ?1", id);
+    if (tickets > 0)
+      domain::conflict("User " + user->email + " has " + std::to_string(tickets) +
+                       " ticket(s); the account cannot be deleted");
+    c.prepare("DELETE FROM users WHERE id = ?1").bind(1, id).run();
+  });
+}
+
+// ---- sessions
+
+void SqliteStore::createSession(const std::string& tokenHash, Id userId, Instant createdAt,
+                                Instant expiresAt) {
+  write([&](Connection& c) {
+    c.prepare("DELETE FROM sessions WHERE user_id = ?1 AND expires_at <= ?2")
+        .bind(1, userId)
+        .bind(2, toSeconds(createdAt))
+        .run();
+    c.prepare(
+         "INSERT INTO sessions (token_hash, user_id, created_at, expires_at)"
+         " VALUES (?1, ?2, ?3, ?4)")
+        .bindBlob(1, tokenHash)
+        .bind(2, userId)
+        .bind(3, toSeconds(createdAt))
+        .bind(4, toSeconds(expiresAt))
+        .run();
+  });
+}
+
+std::optional<User> SqliteStore::userForSession(const std::string& tokenHash, Instant now) {
+  return read([&](Connection& c) -> std::optional<User> {
+    auto s = c.prepare(
+        "SELECT u.id, u.email, u.full_name, u.role, u.phone, u.address, u.created_at"
+        " FROM sessions se JOIN users u ON u.id = se.user_id"
+        " WHERE se.token_hash = ?1 AND se.expires_at > ?2");
+    s.bindBlob(1, tokenHash).bind(2, toSeconds(now));
+    if (!s.step()) return std::nullopt;
+    return userAt(s);
+  });
+}
+
+// ---- report
+
+std::vector<RevenueRow> SqliteStore::trainRevenue(Instant departsFrom, Instant departsBefore) {
+  return read([&](Connection& c) {
+    auto s = c.prepare(
+        "WITH period_trips AS ("
+        "   SELECT t.id, t.train_id, (SELECT MAX(distance_km) FROM trip_stops"
+        "     WHERE trip_id = t.id) AS km"
+        "   FROM trips t WHERE t.departure_at >= ?1 AND t.departure_at < ?2),"
+        " seat_counts AS ("
+        "   SELECT c.train_id, COUNT(*) AS seats FROM coaches c JOIN seats s ON s.coach_id = c.id"
+        "   GROUP BY c.train_id),"
+        " offered AS ("
+        "   SELECT p.train_id, SUM(COALESCE(p.km, 0) * COALESCE(sc.seats, 0)) AS seat_km"
+        "   FROM period_trips p LEFT JOIN seat_counts sc ON sc.train_id = p.train_id"
+        "   GROUP BY p.train_id),"
+        " sold AS ("
+        "   SELECT p.train_id, COUNT(*) AS tickets, SUM(tk.price_cents) AS revenue,"
+        "     SUM(b.distance_km - a.distance_km) AS seat_km"
+        "   FROM tickets tk JOIN period_trips p ON p.id = tk.trip_id"
+        "   JOIN trip_stops a ON a.trip_id = tk.trip_id AND a.stop_order = tk.from_stop"
+        "   JOIN trip_stops b ON b.trip_id = tk.trip_id AND b.stop_order = tk.to_stop"
+        "   WHERE tk.status = 'BOOKED' GROUP BY p.train_id)"
+        " SELECT tr.id, tr.code, tr.name, COALESCE(sold.tickets, 0), COALESCE(sold.revenue, 0),"
+        "   COALESCE(sold.seat_km, 0), COALESCE(offered.seat_km, 0)"
+        " FROM trains tr LEFT JOIN offered ON offered.train_id = tr.id"
+        " LEFT JOIN sold ON sold.train_id = tr.id ORDER BY tr.id");
+    s.bind(1, toSeconds(departsFrom)).bind(2, toSeconds(departsBefore));
+    std::vector<RevenueRow> rows;
+    while (s.step()) {
+      rows.push_back(RevenueRow{domain::TrainRef{s.integer(0), s.text(1), s.text(2)}, s.integer(3),
+                                s.integer(4), s.integer(5), s.integer(6)});
+    }
+    return rows;
+  });
+}
+
+}  // namespace ferrovo::store::sqlite

@@ -2,22 +2,21 @@
 // loopback, signed in as a manager, its requests answered by a loopback service.
 // Screenshots of every tab, the editor and the confirmation, light and dark, go
 // to test-artifacts/admin/ to be looked at.
-import { spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { chromium, type Browser, type Page } from "playwright-core";
+import { type Browser, type Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { testService } from "../../service/testing/testService";
 import { artifactsDir } from "../support/env";
 import { demoRecords } from "./demoRecords";
-import { serveFolder } from "./staticServer";
+import { startBrowserSite } from "../support/browserSite";
+import type { StaticSite } from "../support/staticSite";
 
 const TABS = ["Stations", "Trains & Coaches", "Schedule Trips", "Users", "Revenue Reports"];
 
 let browser: Browser;
-let site: { url: string; close: () => Promise<void> };
-let distDir: string;
+let site: StaticSite;
+let closeSite: (() => Promise<void>) | undefined;
 let shots: string;
 
 beforeAll(async () => {
@@ -28,40 +27,14 @@ beforeAll(async () => {
   testService.route("PUT", "/trips/11", { json: {} });
   testService.route("DELETE", "/users/12", { status: 409, json: { message: "User has tickets" } });
 
-  distDir = mkdtempSync(join(tmpdir(), "ferrovo-admin-dist-"));
-  const env: NodeJS.ProcessEnv = {
-    ...process.env,
-    FERROVO_SERVICE_URL: serviceUrl,
-    FERROVO_DIST_DIR: distDir,
-  };
-  // The build must not take the test runner's stand-in for the service address.
-  for (const name of Object.keys(env)) if (name.startsWith("VITEST")) delete env[name];
-  const build = spawnSync("npx", ["--no-install", "vite", "build"], { env, encoding: "utf8" });
-  if (build.status !== 0)
-    throw new Error(`interface build failed:\n${build.stdout}${build.stderr}`);
-
-  site = await serveFolder(distDir);
+  ({ browser, site, close: closeSite } = await startBrowserSite(serviceUrl));
   shots = join(artifactsDir(), "admin");
   mkdirSync(shots, { recursive: true });
-  browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await site?.close();
+  await closeSite?.();
   await testService.stop();
-  if (distDir) rmSync(distDir, { recursive: true, force: true });
 });
 
 /** A manager's window of 800 by 600 in the given theme, the token held by a stand-in host bridge. */

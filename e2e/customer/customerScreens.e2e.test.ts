@@ -2,20 +2,19 @@
 // its requests answered by a loopback service. Pictures of the sign-in card,
 // the dashboard and the seat selection, light and dark, at the window's size
 // and a larger one, go to test-artifacts/customer/ to be looked at.
-import { spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { chromium, type Browser, type BrowserContextOptions, type Page } from "playwright-core";
+import { type Browser, type BrowserContextOptions, type Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { testService } from "../../service/testing/testService";
 import { artifactsDir } from "../support/env";
 import { seatAnswer, stations, tickets, trips } from "./customerRecords";
-import { serveSite, type StaticSite } from "./staticSite";
+import { startBrowserSite } from "../support/browserSite";
+import type { StaticSite } from "../support/staticSite";
 
 let browser: Browser;
 let site: StaticSite;
-let distDir: string;
+let closeSite: (() => Promise<void>) | undefined;
 let shots: string;
 
 beforeAll(async () => {
@@ -28,40 +27,14 @@ beforeAll(async () => {
   testService.route("GET", "/trips", { json: trips });
   testService.route("GET", "/seats/available", { json: seatAnswer });
 
-  distDir = mkdtempSync(join(tmpdir(), "ferrovo-customer-dist-"));
-  const env: NodeJS.ProcessEnv = {
-    ...process.env,
-    FERROVO_SERVICE_URL: serviceUrl,
-    FERROVO_DIST_DIR: distDir,
-  };
-  // The build must not take the test runner's stand-in for the service address.
-  for (const name of Object.keys(env)) if (name.startsWith("VITEST")) delete env[name];
-  const build = spawnSync("npx", ["--no-install", "vite", "build"], { env, encoding: "utf8" });
-  if (build.status !== 0)
-    throw new Error(`interface build failed:\n${build.stdout}${build.stderr}`);
-
-  site = await serveSite(distDir);
+  ({ browser, site, close: closeSite } = await startBrowserSite(serviceUrl));
   shots = join(artifactsDir(), "customer");
   mkdirSync(shots, { recursive: true });
-  browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await site?.close();
+  await closeSite?.();
   await testService.stop();
-  if (distDir) rmSync(distDir, { recursive: true, force: true });
 });
 
 async function openPage(

@@ -121,7 +121,6 @@ struct SeatState {
 };
 
 inline constexpr const char* kBooked = "BOOKED";
-inline constexpr const char* kCanceled = "CANCELED";
 
 struct TicketSeat {
   Id id = 0;

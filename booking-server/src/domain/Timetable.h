@@ -17,7 +17,6 @@ class Timetable {
   explicit Timetable(int utcOffsetMinutes) : offsetMinutes_(utcOffsetMinutes) {}
   static Timetable fromStore(store::Store& store);
 
-  int utcOffsetMinutes() const { return offsetMinutes_; }
   // The first instant of a local calendar day.
   Instant startOf(Date day) const;
   Date dateOf(Instant instant) const;

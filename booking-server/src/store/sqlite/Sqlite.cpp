@@ -88,8 +88,6 @@ void Statement::reset() {
 
 std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 
-double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
-
 std::string Statement::text(int column) const {
   const unsigned char* value = sqlite3_column_text(stmt_, column);
   if (value == nullptr) return {};

@@ -52,7 +52,6 @@ class Statement {
 
   // Columns are numbered from 0.
   std::int64_t integer(int column) const;
-  double real(int column) const;
   std::string text(int column) const;
   std::optional<std::int64_t> optionalInteger(int column) const;
 
@@ -74,7 +73,7 @@ class Connection {
   void execute(const std::string& sql);
   Statement prepare(std::string_view sql) { return Statement(db_, sql); }
   std::int64_t lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-  int changes() const { return sqlite3_changes(db_); }
+  bool inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
  private:
   sqlite3* db_ = nullptr;

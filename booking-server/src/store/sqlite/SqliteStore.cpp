@@ -362,6 +362,8 @@ SqliteStore::Lease SqliteStore::borrow() {
 }
 
 void SqliteStore::giveBack(std::unique_ptr<Connection> connection) {
+  // A connection left inside a transaction (a failed rollback) is closed, not reused.
+  if (connection->inTransaction()) return;
   std::lock_guard lock(poolMutex_);
   idle_.push_back(std::move(connection));
 }
@@ -670,6 +672,8 @@ std::vector<SeatState> SqliteStore::seatsForStretch(Id tripId, int fromStop, int
 
 Ticket SqliteStore::bookTicket(const domain::NewTicket& t) {
   return write([&](Connection& c) {
+    if (countOf(c, "SELECT COUNT(*) FROM trips WHERE id = ?1", t.tripId) == 0)
+      domain::notFound("Trip " + idText(t.tripId) + " not found");
     {
       auto s = c.prepare(
           "SELECT COUNT(*) FROM seats s JOIN coaches c ON c.id = s.coach_id"

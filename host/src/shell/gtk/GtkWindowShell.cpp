@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "AppScheme.hpp"
@@ -115,6 +116,43 @@ void allowAutomation(WebKitWebContext* context, WebKitWebView* view) {
       view);
 }
 constexpr bool kControlledByAutomation = true;
+
+// Test builds only: prints "first-paint <epoch ms> navigation-start <epoch ms>" on
+// standard error two animation frames after the interface first puts an element
+// into #root, for the start-up benchmark (bench/first-paint.js does the same in
+// its anchors).
+constexpr const char* kFirstPaintScript = R"js((() => {
+  const observer = new MutationObserver(() => {
+    if (document.getElementById("root")?.firstElementChild) {
+      observer.disconnect();
+      requestAnimationFrame(() => requestAnimationFrame(() =>
+        window.webkit.messageHandlers.firstPaint.postMessage(
+          [performance.timeOrigin + performance.now(), performance.timeOrigin])));
+    }
+  });
+  observer.observe(document, { childList: true, subtree: true });
+})();)js";
+
+void reportFirstPaint(WebKitUserContentManager* contentManager) {
+  g_signal_connect(
+      contentManager, "script-message-received::firstPaint",
+      G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+        JSCValue* times = webkit_javascript_result_get_js_value(result);
+        JSCValue* paint = jsc_value_object_get_property_at_index(times, 0);
+        JSCValue* navigation = jsc_value_object_get_property_at_index(times, 1);
+        std::fprintf(stderr, "first-paint %.3f navigation-start %.3f\n", jsc_value_to_double(paint),
+                     jsc_value_to_double(navigation));
+        g_object_unref(paint);
+        g_object_unref(navigation);
+      }),
+      nullptr);
+  webkit_user_content_manager_register_script_message_handler(contentManager, "firstPaint");
+  WebKitUserScript* script =
+      webkit_user_script_new(kFirstPaintScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(contentManager, script);
+  webkit_user_script_unref(script);
+}
 #else
 constexpr bool kControlledByAutomation = false;
 #endif
@@ -177,6 +215,7 @@ int runWindowShell(const HostConfig& config) {
   gtk::attachCredentialBridge(contentManager.get(), view, credentials, origin);
 #ifdef FERROVO_AUTOMATION
   allowAutomation(context.get(), view);
+  reportFirstPaint(contentManager.get());
 #endif
 
   webkit_web_view_load_uri(view, (origin + settings.startPath).c_str());

@@ -20,14 +20,6 @@ std::string checkedEmail(std::string_view email) {
   return std::string(email);
 }
 
-void checkPassword(std::string_view password) {
-  std::size_t length = domain::characterCount(password);
-  if (length < kPasswordMin)
-    domain::badRequest("Password must be at least " + std::to_string(kPasswordMin) + " characters");
-  if (length > kPasswordMax)
-    domain::badRequest("Password must be at most " + std::to_string(kPasswordMax) + " characters");
-}
-
 std::string checkedFullName(std::string_view fullName) {
   std::string name = domain::optionalText(fullName, "fullName", 200);
   if (domain::characterCount(name) < 2) domain::badRequest("Full name is too short");
@@ -36,11 +28,19 @@ std::string checkedFullName(std::string_view fullName) {
 
 }  // namespace
 
+void checkNewPassword(std::string_view password) {
+  std::size_t length = domain::characterCount(password);
+  if (length < kPasswordMin)
+    domain::badRequest("Password must be at least " + std::to_string(kPasswordMin) + " characters");
+  if (length > kPasswordMax)
+    domain::badRequest("Password must be at most " + std::to_string(kPasswordMax) + " characters");
+}
+
 AuthResult AccountService::registerCustomer(std::string_view email, std::string_view password,
                                             std::string_view fullName) {
   // Checked in the order the sign-up form checks them.
   std::string address = checkedEmail(email);
-  checkPassword(password);
+  checkNewPassword(password);
   domain::UserInput input{address, checkedFullName(fullName), domain::Role::Customer, "", ""};
   domain::User user = store_.createUser(input, hasher_.hash(password), domain::currentInstant());
   return openSession(user);
@@ -91,7 +91,7 @@ domain::User AccountService::user(Id id) {
 domain::User AccountService::createUser(const UserFields& fields) {
   domain::UserInput input = checkedInput(fields);
   if (!fields.password) domain::badRequest("password is required");
-  checkPassword(*fields.password);
+  checkNewPassword(*fields.password);
   return store_.createUser(input, hasher_.hash(*fields.password), domain::currentInstant());
 }
 
@@ -99,7 +99,7 @@ domain::User AccountService::updateUser(Id id, const UserFields& fields, const C
   domain::UserInput input = checkedInput(fields);
   std::optional<std::string> hash;
   if (fields.password && !fields.password->empty()) {
-    checkPassword(*fields.password);
+    checkNewPassword(*fields.password);
     hash = hasher_.hash(*fields.password);
   }
   return store_.updateUser(id, input, hash, caller.tokenDigest);

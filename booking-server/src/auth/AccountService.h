@@ -17,6 +17,9 @@ namespace ferrovo::auth {
 
 using domain::Id;
 
+// Refuses a password shorter than 8 or longer than 1024 characters.
+void checkNewPassword(std::string_view password);
+
 // Who is making a request: the account behind a valid bearer token.
 struct Caller {
   domain::User user;

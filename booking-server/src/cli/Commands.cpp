@@ -69,7 +69,7 @@ const char* const kCreateManagerUsage =
     "                                     [--hash-cost standard|test]\n"
     "\n"
     "Creates a manager account. The password (at least 8 characters) is read as one line\n"
-    "from standard input, e.g.  printf '%%s\\n' \"$PASSWORD\" | booking-server create-manager "
+    "from standard input, e.g.  printf '%s\\n' \"$PASSWORD\" | booking-server create-manager "
     "...\n";
 
 auth::HashCost hashCostFrom(const Arguments& args) {

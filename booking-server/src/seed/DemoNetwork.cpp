@@ -133,6 +133,12 @@ std::string compactDate(domain::Date day) {
 bool seedDemoNetwork(store::Store& store, auth::AccountService& accounts,
                      const DemoAccounts& passwords, domain::Date firstDay, std::ostream& log) {
   if (!store.listStations("").empty()) return false;
+  auth::checkNewPassword(passwords.managerPassword);
+  auth::checkNewPassword(passwords.customerPassword);
+  // Accounts first: an address already taken stops the seed before anything else is written.
+  accounts.createManager(kDemoManagerEmail, passwords.managerPassword, "Ferrovo Manager");
+  domain::User customer = accounts.createUser(auth::UserFields{
+      kDemoCustomerEmail, "Demo Customer", "CUSTOMER", "", "", passwords.customerPassword});
 
   domain::CatalogService catalog(store);
   domain::Timetable timetable(kDemoUtcOffsetMinutes);
@@ -162,10 +168,6 @@ bool seedDemoNetwork(store::Store& store, auth::AccountService& accounts,
   log << "Seeded " << std::size(kStations) << " stations, " << std::size(kTrains) << " trains and "
       << std::size(kTrains) * kDays << " trips from " << domain::formatDate(firstDay)
       << " (timetable UTC" << domain::formatUtcOffset(kDemoUtcOffsetMinutes) << ").\n";
-
-  accounts.createManager(kDemoManagerEmail, passwords.managerPassword, "Ferrovo Manager");
-  domain::User customer = accounts.createUser(auth::UserFields{
-      kDemoCustomerEmail, "Demo Customer", "CUSTOMER", "", "", passwords.customerPassword});
 
   // Two tickets so the customer's list and the revenue report start with something in them.
   domain::BookingService booking(store, timetable);

@@ -83,9 +83,7 @@ domain::UserInput AccountService::checkedInput(const UserFields& fields) {
 std::vector<domain::User> AccountService::users() { return store_.listUsers(); }
 
 domain::User AccountService::user(Id id) {
-  auto found = store_.findUser(id);
-  if (!found) domain::notFound("User " + std::to_string(id) + " not found");
-  return *found;
+  return domain::existing(store_.findUser(id), "User", id);
 }
 
 domain::User AccountService::createUser(const UserFields& fields) {

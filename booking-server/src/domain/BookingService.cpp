@@ -16,12 +16,6 @@ struct Stretch {
   int distanceKm() const { return to->distanceKm - from->distanceKm; }
 };
 
-Trip requireTrip(store::Store& store, Id tripId) {
-  auto trip = store.findTrip(tripId);
-  if (!trip) notFound("Trip " + std::to_string(tripId) + " not found");
-  return std::move(*trip);
-}
-
 const TripStop* stopAt(const Trip& trip, Id stationId) {
   for (const TripStop& stop : trip.stops)
     if (stop.station.id == stationId) return &stop;
@@ -40,30 +34,26 @@ Stretch stretchOf(const Trip& trip, Id from, Id to) {
   return Stretch{a, b};
 }
 
-void requireStation(store::Store& store, Id id) {
-  if (!store.findStation(id)) notFound("Station " + std::to_string(id) + " not found");
-}
-
 }  // namespace
 
 std::vector<Trip> BookingService::searchTrips(Id from, Id to, std::optional<Date> date) {
   if (from == to) badRequest("Origin and destination must be different");
-  requireStation(store_, from);
-  requireStation(store_, to);
+  existing(store_.findStation(from), "Station", from);
+  existing(store_.findStation(to), "Station", to);
   Instant begin = date ? timetable_.startOf(*date) : Instant::min();
   Instant end = date ? begin + std::chrono::days{1} : Instant::max();
   return store_.searchTrips(from, to, begin, end);
 }
 
 SeatOffer BookingService::seats(Id tripId, Id from, Id to) {
-  Trip trip = requireTrip(store_, tripId);
+  Trip trip = existing(store_.findTrip(tripId), "Trip", tripId);
   Stretch stretch = stretchOf(trip, from, to);
   return SeatOffer{store_.seatsForStretch(tripId, stretch.from->stopOrder, stretch.to->stopOrder),
                    fareCents(stretch.distanceKm())};
 }
 
 Ticket BookingService::book(Id userId, Id tripId, Id seatId, Id from, Id to) {
-  Trip trip = requireTrip(store_, tripId);
+  Trip trip = existing(store_.findTrip(tripId), "Trip", tripId);
   Stretch stretch = stretchOf(trip, from, to);
   Instant now = currentInstant();
   if (stretch.from->departure && *stretch.from->departure <= now)

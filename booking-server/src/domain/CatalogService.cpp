@@ -43,11 +43,7 @@ std::vector<Station> CatalogService::findStations(std::string_view query) {
   return store_.listStations(foldCase(trimWhiteSpace(query)));
 }
 
-Station CatalogService::station(Id id) {
-  auto found = store_.findStation(id);
-  if (!found) notFound("Station " + std::to_string(id) + " not found");
-  return *found;
-}
+Station CatalogService::station(Id id) { return existing(store_.findStation(id), "Station", id); }
 
 Station CatalogService::createStation(const StationInput& input) {
   return store_.createStation(checked(input));
@@ -61,11 +57,7 @@ void CatalogService::deleteStation(Id id) { store_.deleteStation(id); }
 
 std::vector<Train> CatalogService::trains() { return store_.listTrains(); }
 
-Train CatalogService::train(Id id) {
-  auto found = store_.findTrain(id);
-  if (!found) notFound("Train " + std::to_string(id) + " not found");
-  return *found;
-}
+Train CatalogService::train(Id id) { return existing(store_.findTrain(id), "Train", id); }
 
 Train CatalogService::createTrain(const TrainInput& input) {
   return store_.createTrain(checked(input));
@@ -79,11 +71,7 @@ void CatalogService::deleteTrain(Id id) { store_.deleteTrain(id); }
 
 std::vector<Trip> CatalogService::trips() { return store_.listTrips(); }
 
-Trip CatalogService::trip(Id id) {
-  auto found = store_.findTrip(id);
-  if (!found) notFound("Trip " + std::to_string(id) + " not found");
-  return *found;
-}
+Trip CatalogService::trip(Id id) { return existing(store_.findTrip(id), "Trip", id); }
 
 Trip CatalogService::createTrip(const TripInput& input) {
   return store_.createTrip(checked(input));

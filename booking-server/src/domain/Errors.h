@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace ferrovo::domain {
 
@@ -34,6 +37,18 @@ class DomainError : public std::runtime_error {
 }
 [[noreturn]] inline void conflict(const std::string& message) {
   throw DomainError(ErrorKind::Conflict, message);
+}
+
+// "Trip 7 not found"
+[[noreturn]] inline void missing(const char* kind, std::int64_t id) {
+  notFound(std::string(kind) + " " + std::to_string(id) + " not found");
+}
+
+// The record when there is one, else NotFound naming it.
+template <class Record>
+Record existing(std::optional<Record> record, const char* kind, std::int64_t id) {
+  if (!record) missing(kind, id);
+  return std::move(*record);
 }
 
 }  // namespace ferrovo::domain

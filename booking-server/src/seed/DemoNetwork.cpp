@@ -109,16 +109,16 @@ std::vector<domain::RouteStopSpec> routeFor(const TrainData& train,
   std::vector<domain::RouteStopSpec> route;
   int clock = 0;
   for (std::size_t i = 0; i < stops.size(); ++i) {
-    domain::RouteStopSpec spec{stationIds.at(stops[i].code), stops[i].km, 0, 0};
+    domain::RouteStopSpec entry{stationIds.at(stops[i].code), stops[i].km, 0, 0};
     if (i > 0) {
       clock +=
           static_cast<int>(std::lround((stops[i].km - stops[i - 1].km) * 60.0 / train.kmPerHour));
-      spec.arrivalOffsetMinutes = clock;
+      entry.arrivalOffsetMinutes = clock;
       bool terminus = i + 1 == stops.size();
       clock += terminus ? 0 : stops[i].dwellMinutes;
-      spec.departureOffsetMinutes = clock;
+      entry.departureOffsetMinutes = clock;
     }
-    route.push_back(spec);
+    route.push_back(entry);
   }
   return route;
 }

@@ -97,9 +97,7 @@ std::optional<Station> loadStation(Connection& c, Id id) {
 }
 
 Station requireStation(Connection& c, Id id) {
-  auto station = loadStation(c, id);
-  if (!station) domain::notFound("Station " + idText(id) + " not found");
-  return *station;
+  return domain::existing(loadStation(c, id), "Station", id);
 }
 
 // ---- trains
@@ -142,11 +140,7 @@ std::optional<Train> loadTrain(Connection& c, Id id) {
   return train;
 }
 
-Train requireTrain(Connection& c, Id id) {
-  auto train = loadTrain(c, id);
-  if (!train) domain::notFound("Train " + idText(id) + " not found");
-  return *train;
-}
+Train requireTrain(Connection& c, Id id) { return domain::existing(loadTrain(c, id), "Train", id); }
 
 void replaceCoaches(Connection& c, Id trainId, const std::vector<CoachSpec>& coaches) {
   c.prepare("DELETE FROM coaches WHERE train_id = ?1").bind(1, trainId).run();
@@ -297,7 +291,7 @@ Ticket ticketAt(const Statement& s) {
 Ticket loadTicket(Connection& c, Id id) {
   auto s = c.prepare(std::string(kTicketSelect) + "WHERE tk.id = ?1");
   s.bind(1, id);
-  if (!s.step()) domain::notFound("Ticket " + idText(id) + " not found");
+  if (!s.step()) domain::missing("Ticket", id);
   return ticketAt(s);
 }
 
@@ -604,23 +598,22 @@ Trip SqliteStore::createTrip(const TripInput& in) {
 
 Trip SqliteStore::updateTrip(Id id, const TripInput& in) {
   return write([&](Connection& c) {
-    auto trip = loadTrip(c, id);
-    if (!trip) domain::notFound("Trip " + idText(id) + " not found");
-    if (in.trainId != trip->train.id) {
+    auto trip = domain::existing(loadTrip(c, id), "Trip", id);
+    if (in.trainId != trip.train.id) {
       auto route = routeForTrip(c, in.trainId);
       auto tickets = countOf(c, "SELECT COUNT(*) FROM tickets WHERE trip_id = ?1", id);
       if (tickets > 0)
-        domain::conflict("Trip " + trip->code + " has " + std::to_string(tickets) +
+        domain::conflict("Trip " + trip.code + " has " + std::to_string(tickets) +
                          " ticket(s); its train cannot change");
       c.prepare("DELETE FROM trip_stops WHERE trip_id = ?1").bind(1, id).run();
       insertStops(c, id, domain::stopsFromRoute(route, in.departure));
-    } else if (in.departure != trip->departure) {
+    } else if (in.departure != trip.departure) {
       // Same train, new time: the whole timetable moves with the departure.
       c.prepare(
            "UPDATE trip_stops SET arrival_at = arrival_at + ?2, departure_at = departure_at + ?2"
            " WHERE trip_id = ?1")
           .bind(1, id)
-          .bind(2, toSeconds(in.departure) - toSeconds(trip->departure))
+          .bind(2, toSeconds(in.departure) - toSeconds(trip.departure))
           .run();
     }
     uniquely("A trip with code " + in.code + " already exists", [&] {
@@ -637,11 +630,10 @@ Trip SqliteStore::updateTrip(Id id, const TripInput& in) {
 
 void SqliteStore::deleteTrip(Id id) {
   write([&](Connection& c) {
-    auto trip = loadTrip(c, id);
-    if (!trip) domain::notFound("Trip " + idText(id) + " not found");
+    auto trip = domain::existing(loadTrip(c, id), "Trip", id);
     auto tickets = countOf(c, "SELECT COUNT(*) FROM tickets WHERE trip_id = ?1", id);
     if (tickets > 0)
-      domain::conflict("Trip " + trip->code + " has " + std::to_string(tickets) +
+      domain::conflict("Trip " + trip.code + " has " + std::to_string(tickets) +
                        " ticket(s); it cannot be deleted");
     c.prepare("DELETE FROM trips WHERE id = ?1").bind(1, id).run();
   });
@@ -673,7 +665,7 @@ std::vector<SeatState> SqliteStore::seatsForStretch(Id tripId, int fromStop, int
 Ticket SqliteStore::bookTicket(const domain::NewTicket& t) {
   return write([&](Connection& c) {
     if (countOf(c, "SELECT COUNT(*) FROM trips WHERE id = ?1", t.tripId) == 0)
-      domain::notFound("Trip " + idText(t.tripId) + " not found");
+      domain::missing("Trip", t.tripId);
     {
       auto s = c.prepare(
           "SELECT COUNT(*) FROM seats s JOIN coaches c ON c.id = s.coach_id"
@@ -730,7 +722,7 @@ Ticket SqliteStore::cancelTicket(Id ticketId, Id userId, Instant at) {
       auto s = c.prepare("SELECT status FROM tickets WHERE id = ?1 AND user_id = ?2");
       s.bind(1, ticketId).bind(2, userId);
       // Someone else's ticket is answered like a missing one: its existence is not theirs to know.
-      if (!s.step()) domain::notFound("Ticket " + idText(ticketId) + " not found");
+      if (!s.step()) domain::missing("Ticket", ticketId);
       status = s.text(0);
     }
     if (status != domain::kBooked)
@@ -802,7 +794,7 @@ User SqliteStore::updateUser(Id id, const UserInput& in,
                              const std::optional<std::string>& passwordHash,
                              const std::string& keepSession) {
   return write([&](Connection& c) {
-    if (!loadUser(c, id)) domain::notFound("User " + idText(id) + " not found");
+    domain::existing(loadUser(c, id), "User", id);
     uniquely("An account with this email already exists", [&] {
       c.prepare(
            "UPDATE users SET email = ?2, full_name = ?3, role = ?4, phone = ?5, address = ?6"
@@ -832,11 +824,10 @@ User SqliteStore::updateUser(Id id, const UserInput& in,
 
 void SqliteStore::deleteUser(Id id) {
   write([&](Connection& c) {
-    auto user = loadUser(c, id);
-    if (!user) domain::notFound("User " + idText(id) + " not found");
+    auto user = domain::existing(loadUser(c, id), "User", id);
     auto tickets = countOf(c, "SELECT COUNT(*) FROM tickets WHERE user_id = ?1", id);
     if (tickets > 0)
-      domain::conflict("User " + user->email + " has " + std::to_string(tickets) +
+      domain::conflict("User " + user.email + " has " + std::to_string(tickets) +
                        " ticket(s); the account cannot be deleted");
     c.prepare("DELETE FROM users WHERE id = ?1").bind(1, id).run();
   });

@@ -186,9 +186,11 @@ int runWindowShell(const HostConfig& config) {
   gtk::registerAppScheme(context.get(), *config.bundle);
 
   GObjectPtr<WebKitUserContentManager> contentManager(webkit_user_content_manager_new());
+  // Compositing off: forms paint the same without GL, sooner and in far less memory (bench/).
   WebKitSettings* webSettings = webkit_settings_new_with_settings(
       "enable-back-forward-navigation-gestures", FALSE, "javascript-can-open-windows-automatically",
-      FALSE, "enable-developer-extras", FALSE, nullptr);
+      FALSE, "enable-developer-extras", FALSE, "hardware-acceleration-policy",
+      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   applyWindowSettings(GTK_WINDOW(window), settings, config);

@@ -31,6 +31,22 @@ const customer = {
   password: "correct horse 42",
 };
 let token = "";
+let bookedTrain = "";
+let soldBefore = 0;
+
+async function ticketsSold(trainName: string): Promise<number> {
+  const year = new Date().getFullYear();
+  const managerToken = await server.signIn(
+    server.accounts.manager.email,
+    server.accounts.manager.password,
+  );
+  const rows = (await server.call(
+    "GET",
+    `/reports/train-revenue?startDate=${year}-01-01&endDate=${year}-12-31`,
+    managerToken,
+  )) as { trainName: string; ticketsSold: number }[];
+  return rows.find((r) => r.trainName === trainName)?.ticketsSold ?? 0;
+}
 
 interface StationRow {
   id: number;
@@ -38,8 +54,10 @@ interface StationRow {
   code: string;
 }
 
+/** The travel date: tomorrow, unless that is next year (the report covers this year). */
 function tomorrow(): string {
-  const d = new Date(Date.now() + 24 * 3600 * 1000);
+  const next = new Date(Date.now() + 24 * 3600 * 1000);
+  const d = next.getFullYear() === new Date().getFullYear() ? next : new Date();
   const pad = (n: number) => String(n).padStart(2, "0");
   return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
 }
@@ -68,6 +86,17 @@ async function stretchWithTrips(): Promise<{ from: StationRow; to: StationRow }>
 async function openProgram(): Promise<Session> {
   const session = await driver.newSession(paths.ferrovoAutomation);
   await session.waitFor("#root > *");
+  return session;
+}
+
+/** Each road starts on the sign-in card, whatever an earlier road left behind. */
+async function openSignedOut(): Promise<Session> {
+  const session = await openProgram();
+  const logout = (await session.findAll("button")).length
+    ? await session.findByText("button", "Logout").catch(() => undefined)
+    : undefined;
+  if (logout) await session.click(logout);
+  await session.waitForText("button", "Login");
   return session;
 }
 
@@ -129,7 +158,7 @@ describe("the road of a booking", () => {
       await session.click(trip);
       await waitForHeading(session, "Seat Selection");
       const subtitle = await session.text(await session.find(".header-actions p.subtle"));
-      expect(subtitle.startsWith(`${from.name} to ${to.name} • `)).toBe(true);
+      expect(subtitle.slice(0, subtitle.indexOf(" • "))).toBe(`${from.name} to ${to.name}`);
       await session.waitFor(".coach-btn");
       const coaches = await session.findAll(".coach-btn");
       await session.click(coaches[coaches.length - 1]!);
@@ -164,6 +193,9 @@ describe("the road of a booking", () => {
       // A second booking stays, for the revenue report.
       await session.click(await session.waitFor(".result-item.clickable"));
       await waitForHeading(session, "Seat Selection");
+      const trainHeading = await session.text(await session.find(".header-actions h2"));
+      bookedTrain = trainHeading.slice(0, trainHeading.lastIndexOf(" ("));
+      soldBefore = await ticketsSold(bookedTrain);
       await session.click((await session.findAll(".seat-btn:not([disabled])"))[0]!);
       await press(session, "Confirm & Book");
       await session.waitForText(".badge", "BOOKED");
@@ -196,7 +228,7 @@ describe("the road of a booking", () => {
 
 describe("the road of an administration edit", () => {
   it("edits a station, deletes a record and shows the booking in the revenue report", async () => {
-    const session = await openProgram();
+    const session = await openSignedOut();
     try {
       await fill(session, "Email", server.accounts.manager.email);
       await fill(session, "Password", server.accounts.manager.password);
@@ -212,13 +244,16 @@ describe("the road of an administration edit", () => {
       await press(session, "Save Changes");
       await session.waitForText("div", "✓ Updated successfully!");
       await session.waitForText("td", newName);
+      await session.waitGone("[role=dialog]");
       await snap(session, "09-admin-updated");
 
       await press(session, "+ Add New");
       await fill(session, "Code", "TMP");
       await fill(session, "Name", "Temporary Halt");
-      await press(session, "Save Changes");
+      await press(session, "Create");
+      await session.waitForText("div", "✓ Created successfully!");
       await session.waitForText("td", "Temporary Halt");
+      await session.waitGone("[role=dialog]");
       const rows = await session.findAll("tbody tr");
       const last = rows[rows.length - 1]!;
       const deleteButton = await session.execute<import("../support/webdriver.ts").Element>(
@@ -241,13 +276,14 @@ describe("the road of an administration edit", () => {
 
       await press(session, "Revenue Reports");
       await session.waitFor("tbody tr");
-      const sold = await session.execute<number>(
+      const sold = await session.execute<string>(
         `const heads = [...document.querySelectorAll('thead th')].map(th => th.textContent);
-         const col = heads.indexOf('ticketsSold');
-         return [...document.querySelectorAll('tbody tr')]
-           .reduce((sum, tr) => sum + Number(tr.children[col].textContent), 0);`,
+         const row = [...document.querySelectorAll('tbody tr')]
+           .find(tr => tr.children[heads.indexOf('trainName')].textContent === arguments[0]);
+         return row && row.children[heads.indexOf('ticketsSold')].textContent;`,
+        bookedTrain,
       );
-      expect(sold).toBeGreaterThanOrEqual(1);
+      expect(sold).toBe(String(soldBefore + 1));
       await snap(session, "11-admin-report");
       await press(session, "Logout");
     } finally {
@@ -258,9 +294,8 @@ describe("the road of an administration edit", () => {
 
 describe("refusals", () => {
   it("shows the service's message for a wrong password, and a transport failure when it is down", async () => {
-    const session = await openProgram();
+    const session = await openSignedOut();
     try {
-      await session.waitForText("button", "Login");
       await fill(session, "Email", customer.email);
       await fill(session, "Password", "wrong password 1");
       await press(session, "Login");
@@ -270,6 +305,10 @@ describe("refusals", () => {
       await fill(session, "Password", customer.password);
       await press(session, "Login");
       await waitForHeading(session, "Ferrovo Dashboard");
+      const { from, to } = await stretchWithTrips();
+      await session.waitForText("option", `${from.name} (${from.code})`);
+      await choose(session, "Origin", `${from.name} (${from.code})`);
+      await choose(session, "Destination", `${to.name} (${to.code})`);
       await server.stop();
       await press(session, "Search Trips");
       const failure = await session.waitFor("p.error");

@@ -54,6 +54,7 @@ export class BookingServer {
   }
 
   async start(): Promise<void> {
+    if (this.child && this.child.exitCode === null && this.child.signalCode === null) return;
     if (await portOpen(this.port)) {
       throw new Error(`port ${this.port} of ${this.baseUrl} is taken; stop what listens there`);
     }

@@ -3,7 +3,7 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { freePort, waitFor } from "./processes.ts";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecc";
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 export interface Element {
   [ELEMENT]: string;
@@ -121,27 +121,55 @@ export class Session {
   }
   async waitFor(css: string, timeoutMs = 15_000): Promise<Element> {
     let found: Element | undefined;
-    await waitFor(async () => {
-      const all = await this.findAll(css);
-      found = all[0];
-      return found !== undefined;
-    }, timeoutMs);
+    await waitFor(
+      async () => {
+        const all = await this.findAll(css);
+        found = all[0];
+        return found !== undefined;
+      },
+      timeoutMs,
+      css,
+    ).catch(async (e: Error) => {
+      const shown = await this.execute<string>("return document.body.innerText").catch(() => "?");
+      throw new Error(`${e.message}; the page shows:\n${shown}`);
+    });
     return found!;
   }
   async waitForText(css: string, text: string, timeoutMs = 15_000): Promise<Element> {
     let found: Element | undefined;
-    await waitFor(async () => {
-      try {
-        found = await this.findByText(css, text);
-        return true;
-      } catch {
-        return false;
-      }
-    }, timeoutMs);
+    await waitFor(
+      async () => {
+        try {
+          found = await this.findByText(css, text);
+          return true;
+        } catch {
+          return false;
+        }
+      },
+      timeoutMs,
+      `${css} reading ${JSON.stringify(text)}`,
+    ).catch(async (e: Error) => {
+      const shown = await this.execute<string>("return document.body.innerText").catch(() => "?");
+      throw new Error(`${e.message}; the page shows:\n${shown}`);
+    });
     return found!;
   }
+  async waitGone(css: string, timeoutMs = 15_000): Promise<void> {
+    await waitFor(async () => (await this.findAll(css)).length === 0, timeoutMs, `no ${css}`);
+  }
+  /** Clicks as a user would; an element still moving in (a fade-in) is tried again briefly. */
   async click(element: Element): Promise<void> {
-    await this.call(`/element/${element[ELEMENT]}/click`, "POST");
+    const deadline = Date.now() + 5_000;
+    for (;;) {
+      try {
+        await this.call(`/element/${element[ELEMENT]}/click`, "POST");
+        return;
+      } catch (e) {
+        const retry = e instanceof WebDriverError && e.error === "element click intercepted";
+        if (!retry || Date.now() > deadline) throw e;
+        await new Promise((r) => setTimeout(r, 200));
+      }
+    }
   }
   async type(element: Element, text: string): Promise<void> {
     await this.call(`/element/${element[ELEMENT]}/value`, "POST", { text });
@@ -149,8 +177,9 @@ export class Session {
   async clear(element: Element): Promise<void> {
     await this.call(`/element/${element[ELEMENT]}/clear`, "POST");
   }
+  /** The rendered text, also while a fade-in still has the element transparent. */
   async text(element: Element): Promise<string> {
-    return (await this.call(`/element/${element[ELEMENT]}/text`)) as string;
+    return this.execute<string>("return arguments[0].innerText", element);
   }
   async property<T>(element: Element, name: string): Promise<T> {
     return (await this.call(`/element/${element[ELEMENT]}/property/${name}`)) as T;

@@ -135,7 +135,7 @@ describe("the road of a booking", () => {
     const session = await openProgram();
     try {
       await session.waitForText("button", "Login");
-      await snap(session, "01-sign-in");
+      await snap(display.name, "01-sign-in");
       await press(session, "No account? Register");
       await fill(session, "Full name", customer.fullName);
       await fill(session, "Email", customer.email);
@@ -153,7 +153,7 @@ describe("the road of a booking", () => {
       );
       await press(session, "Search Trips");
       const trip = await session.waitFor(".result-item.clickable");
-      await snap(session, "02-trips");
+      await snap(display.name, "02-trips");
 
       await session.click(trip);
       await waitForHeading(session, "Seat Selection");
@@ -166,13 +166,13 @@ describe("the road of a booking", () => {
       await session.click(seat);
       const price = await session.text(await session.find(".checkout-panel .price"));
       expect(price).toMatch(/^\$\d{1,3}(,\d{3})*\.\d{2}$/);
-      await snap(session, "03-seat-chosen");
+      await snap(display.name, "03-seat-chosen");
 
       await press(session, "Confirm & Book");
       await waitForHeading(session, "Ferrovo Dashboard");
       const badge = await session.waitForText(".badge", "BOOKED");
       expect(await session.property(badge, "className")).toBe("badge booked");
-      await snap(session, "04-ticket-booked");
+      await snap(display.name, "04-ticket-booked");
 
       // The ticket really is stored by the service, for this customer, at the price shown.
       token = (await storedToken(session)) ?? "";
@@ -188,7 +188,7 @@ describe("the road of a booking", () => {
       expect(await session.alertText()).toBe("Are you sure you want to cancel this ticket?");
       await session.acceptAlert();
       await session.waitForText(".badge", "CANCELED");
-      await snap(session, "05-ticket-canceled");
+      await snap(display.name, "05-ticket-canceled");
 
       // A second booking stays, for the revenue report.
       await session.click(await session.waitFor(".result-item.clickable"));
@@ -202,7 +202,7 @@ describe("the road of a booking", () => {
 
       await press(session, "Dark mode");
       expect(await theme(session)).toBe("dark");
-      await snap(session, "06-dashboard-dark");
+      await snap(display.name, "06-dashboard-dark");
     } finally {
       await session.close();
     }
@@ -216,7 +216,7 @@ describe("the road of a booking", () => {
       expect(await session.execute("return localStorage.getItem('USER_ROLE')")).toBe("CUSTOMER");
       expect(await storedToken(session)).toBe(token);
       await session.waitForText(".badge", "BOOKED");
-      await snap(session, "07-after-restart");
+      await snap(display.name, "07-after-restart");
       await press(session, "Logout");
       await session.waitForText("button", "Login");
       expect(await storedToken(session)).toBeNull();
@@ -235,7 +235,7 @@ describe("the road of an administration edit", () => {
       await press(session, "Login");
       await waitForHeading(session, "Admin Dashboard");
       await session.waitFor("tbody tr");
-      await snap(session, "08-admin-stations");
+      await snap(display.name, "08-admin-stations");
 
       await session.click((await session.findAll("tbody tr button.ghost"))[0]!);
       await session.waitFor("[role=dialog]");
@@ -245,7 +245,7 @@ describe("the road of an administration edit", () => {
       await session.waitForText("div", "✓ Updated successfully!");
       await session.waitForText("td", newName);
       await session.waitGone("[role=dialog]");
-      await snap(session, "09-admin-updated");
+      await snap(display.name, "09-admin-updated");
 
       await press(session, "+ Add New");
       await fill(session, "Code", "TMP");
@@ -262,7 +262,7 @@ describe("the road of an administration edit", () => {
       );
       await session.click(deleteButton);
       await session.waitFor("[role=dialog]");
-      await snap(session, "10-admin-delete-confirm");
+      await snap(display.name, "10-admin-delete-confirm");
       await session.click(
         await session.execute<import("../support/webdriver.ts").Element>(
           "return [...document.querySelectorAll('[role=dialog] button')].find(b => b.textContent === 'Delete')",
@@ -284,7 +284,7 @@ describe("the road of an administration edit", () => {
         bookedTrain,
       );
       expect(sold).toBe(String(soldBefore + 1));
-      await snap(session, "11-admin-report");
+      await snap(display.name, "11-admin-report");
       await press(session, "Logout");
     } finally {
       await session.close();
@@ -314,7 +314,7 @@ describe("refusals", () => {
       const failure = await session.waitFor("p.error");
       const text = await session.text(failure);
       expect(text.length).toBeGreaterThan(0);
-      await snap(session, "12-service-down");
+      await snap(display.name, "12-service-down");
       // Nothing froze: the theme switch still answers at once.
       await press(session, "Dark mode").catch(() => press(session, "Light mode"));
       await press(session, "Logout");

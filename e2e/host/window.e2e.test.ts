@@ -1,5 +1,5 @@
 import { spawn } from "node:child_process";
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -8,6 +8,7 @@ import {
   exited,
   startDisplay,
   windowId,
+  windowShot,
   windowSize,
   x11,
   type Display,
@@ -87,7 +88,7 @@ describe("the page in the window", () => {
         }`,
       );
       expect(page.script).toMatch(/^ferrovo:\/\/localhost\/assets\/index-[\w-]{8}\.js$/);
-      writeFileSync(join(artifactsDir(), "host-window.png"), await session.screenshot());
+      await windowShot(display.name, "Ferrovo", join(artifactsDir(), "host-window.png"));
 
       // Navigation away and new windows are refused by the host.
       expect(await session.execute("return window.open('https://example.com/') === null")).toBe(

@@ -94,3 +94,11 @@ export function exited(child: ChildProcess): Promise<Exit> {
   }
   return new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
 }
+
+/** A picture of the window as the user sees it, frame and all, into `file` (PNG). */
+export async function windowShot(display: string, title: string, file: string): Promise<void> {
+  const id = await windowId(display, title);
+  await new Promise((r) => setTimeout(r, 500)); // let fade-ins finish
+  const shot = x11(display, "import", ["-window", id, "-frame", file]);
+  if (shot.status !== 0) throw new Error(`import failed: ${shot.stderr}`);
+}

@@ -1,7 +1,7 @@
 // Steps a user takes in the program's window, in the words of its screens.
-import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { artifactsDir } from "./env.ts";
+import { windowShot } from "./processes.ts";
 import type { Element, Session } from "./webdriver.ts";
 
 export async function fieldInput(session: Session, label: string): Promise<Element> {
@@ -66,8 +66,9 @@ export async function waitForHeading(session: Session, text: string, timeoutMs =
   return session.waitForText("h1", text, timeoutMs);
 }
 
-export async function snap(session: Session, name: string): Promise<void> {
-  writeFileSync(join(artifactsDir(), `${name}.png`), await session.screenshot());
+/** Saves the window as it looks now; `display` is the virtual display it is on. */
+export async function snap(display: string, name: string): Promise<void> {
+  await windowShot(display, "Ferrovo", join(artifactsDir(), `${name}.png`));
 }
 
 export async function theme(session: Session): Promise<string | null> {

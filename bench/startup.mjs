@@ -166,9 +166,10 @@ for (const spec of options.variant) {
   variants[name] = { label: `${name} (${binary})`, start: webkitProgram(resolve(binary), []) };
 }
 const defaultSet = ["ferrovo", "bare-off", "bare-on", "chromium", "chromium-no-gpu"];
-const chosen = options.only
-  ? options.only.split(",")
-  : [...defaultSet, ...options.variant.map((s) => s.split("=")[0])];
+const chosen = [
+  ...(options.only ? options.only.split(",") : defaultSet),
+  ...options.variant.map((s) => s.split("=")[0]),
+];
 for (const name of chosen) if (!variants[name]) throw new Error(`unknown variant ${name}`);
 
 // ---- one run: fresh profile, start, wait for the first paint, settle, measure, stop
@@ -188,7 +189,8 @@ async function runOnce(name, display) {
   delete env.WAYLAND_DISPLAY;
   const startedAt = performance.timeOrigin + performance.now();
   const { child, firstPaint } = variants[name].start(env, profile);
-  let result = { firstPaintMs: NaN, navigationMs: NaN, pssMiB: NaN, byName: {} };
+  running = child.pid;
+  let result = { firstPaintMs: NaN, navigationMs: NaN, pssMiB: NaN, ussMiB: NaN, byName: {} };
   try {
     const exited = new Promise((_, reject) =>
       child.once("exit", (code) => reject(new Error(`exited with ${code} before painting`))),
@@ -202,6 +204,7 @@ async function runOnce(name, display) {
     await sleep(settleMs);
     const pss = sessionPss(child.pid);
     result.pssMiB = pss.totalKiB / 1024;
+    result.ussMiB = pss.ussKiB / 1024;
     result.byName = Object.fromEntries(
       Object.entries(pss.byName).map(([n, kib]) => [n, Math.round(kib / 1024)]),
     );
@@ -210,6 +213,7 @@ async function runOnce(name, display) {
   } finally {
     awaitingPaint = null;
     await stopSession(child.pid);
+    running = null;
     rmSync(profile, { recursive: true, force: true });
   }
   return result;
@@ -219,6 +223,14 @@ async function runOnce(name, display) {
 
 await new Promise((r) => pageServer.listen(0, "127.0.0.1", r));
 const display = await startDisplay();
+let running = null; // the session of the program under test, if any
+for (const signal of ["SIGINT", "SIGTERM"]) {
+  process.once(signal, async () => {
+    if (running) await stopSession(running);
+    display.stop();
+    process.exit(130);
+  });
+}
 const results = Object.fromEntries(chosen.map((n) => [n, []]));
 const breakdown = Object.fromEntries(chosen.map((n) => [n, []]));
 try {
@@ -249,6 +261,7 @@ const rows = chosen.map((name) => {
   const t = summary(finite(series(name, "firstPaintMs")));
   const m = summary(finite(series(name, "pssMiB")));
   const n = summary(finite(series(name, "navigationMs")));
+  const u = summary(finite(series(name, "ussMiB")));
   return [
     name,
     `${t.n}`,
@@ -257,12 +270,13 @@ const rows = chosen.map((name) => {
     n.median.toFixed(0),
     m.median.toFixed(0),
     `${m.q1.toFixed(0)}–${m.q3.toFixed(0)}`,
+    u.median.toFixed(0),
   ];
 });
 console.log(`\nStart-up to first paint and PSS at the sign-in card (${runs} interleaved rounds)`);
 console.log("Absolute figures depend on the machine and its load: compare the ratios.\n");
 console.log(
-  table(["variant", "runs", "paint ms", "IQR", "of it to navigation", "PSS MiB", "IQR"], rows),
+  table(["variant", "runs", "paint ms", "IQR", "to navigation", "PSS MiB", "IQR", "USS MiB"], rows),
 );
 
 const goals = [

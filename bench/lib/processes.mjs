@@ -39,10 +39,15 @@ function processName(pid) {
   }
 }
 
-/** Proportional set size of each process of the session, in KiB, by process name. */
+/**
+ * Memory of the session's processes in KiB: proportional set size (shared pages
+ * split among the processes that map them) by process name and in total, and
+ * unique set size (pages no other process maps) in total.
+ */
 export function sessionPss(leader) {
   const byName = {};
   let totalKiB = 0;
+  let ussKiB = 0;
   for (const pid of sessionPids(leader)) {
     let rollup;
     try {
@@ -50,12 +55,15 @@ export function sessionPss(leader) {
     } catch {
       continue;
     }
-    const kib = Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
+    const field = (name) =>
+      Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? 0);
+    const kib = field("Pss");
     const name = processName(pid);
     byName[name] = (byName[name] ?? 0) + kib;
     totalKiB += kib;
+    ussKiB += field("Private_Clean") + field("Private_Dirty");
   }
-  return { totalKiB, byName };
+  return { totalKiB, ussKiB, byName };
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

@@ -1,5 +1,7 @@
-# Writes a C++ source holding the numbered SQL migrations, so the binary needs no files at run
-# time. Usage: cmake -DOUTPUT=file.cpp -DSOURCES="a.sql;b.sql" -P EmbedSql.cmake
+# Writes a C++ source holding one dialect's numbered SQL migrations, so the binary needs no files
+# at run time. Usage:
+#   cmake -DOUTPUT=file.cpp -DNAMESPACE=ferrovo::store::sqlite -DSOURCES="a.sql;b.sql" -P EmbedSql.cmake
+# The namespace gets `const std::vector<store::Migration>& migrations()`.
 set(entries "")
 foreach(file IN LISTS SOURCES)
   get_filename_component(name "${file}" NAME)
@@ -15,17 +17,19 @@ foreach(file IN LISTS SOURCES)
 endforeach()
 
 set(content "// Generated from booking-server/sql by EmbedSql.cmake; do not edit.
-#include \"store/sqlite/Migrations.h\"
+#include <vector>
 
-namespace ferrovo::store::sqlite {
+#include \"store/Migration.h\"
 
-const std::vector<Migration>& migrations() {
-  static const std::vector<Migration> all = {
+namespace ${NAMESPACE} {
+
+const std::vector<store::Migration>& migrations() {
+  static const std::vector<store::Migration> all = {
 ${entries}  };
   return all;
 }
 
-}  // namespace ferrovo::store::sqlite
+}  // namespace ${NAMESPACE}
 ")
 file(WRITE "${OUTPUT}.tmp" "${content}")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

@@ -14,7 +14,7 @@ using AccessControlTest = ServiceTest;
 
 std::string str(Id id) { return std::to_string(id); }
 
-TEST_F(AccessControlTest, EachEndpointAnswersNoTokenCustomerAndManagerAsItShould) {
+TEST_P(AccessControlTest, EachEndpointAnswersNoTokenCustomerAndManagerAsItShould) {
   std::string customer = newCustomer("customer");
   int created = 0;
   auto fresh = [&created](const char* prefix) { return prefix + std::to_string(created++); };
@@ -167,7 +167,7 @@ TEST_F(AccessControlTest, EachEndpointAnswersNoTokenCustomerAndManagerAsItShould
   }
 }
 
-TEST_F(AccessControlTest, BadOrExpiredTokensAreRefused) {
+TEST_P(AccessControlTest, BadOrExpiredTokensAreRefused) {
   std::string valid = newCustomer("holder");
   const std::pair<const char*, std::string> headers[] = {
       {"unknown token", "Bearer " + std::string(43, 'A')},
@@ -194,7 +194,7 @@ TEST_F(AccessControlTest, BadOrExpiredTokensAreRefused) {
   EXPECT_EQ(expired.message(), "Your session is invalid or has expired; please sign in again");
 }
 
-TEST_F(AccessControlTest, TicketsAreListedAndCanceledOnlyByTheirOwner) {
+TEST_P(AccessControlTest, TicketsAreListedAndCanceledOnlyByTheirOwner) {
   std::string owner = newCustomer("owner");
   std::string other = newCustomer("other");
   Answer ticket = book(owner, net_.seats[0], net_.a, net_.b);
@@ -214,7 +214,7 @@ TEST_F(AccessControlTest, TicketsAreListedAndCanceledOnlyByTheirOwner) {
   EXPECT_EQ(cancel(owner, id).status, 200);
 }
 
-TEST_F(AccessControlTest, RegistrationMakesCustomersAndSignInRefusesAlike) {
+TEST_P(AccessControlTest, RegistrationMakesCustomersAndSignInRefusesAlike) {
   Answer registered = api().post("/auth/register", Json{{"email", "climber@example.test"},
                                                         {"password", "climber-password"},
                                                         {"fullName", "Climber"},
@@ -238,7 +238,7 @@ TEST_F(AccessControlTest, RegistrationMakesCustomersAndSignInRefusesAlike) {
   EXPECT_EQ(unknownEmail.message(), "Invalid email or password");
 }
 
-TEST_F(AccessControlTest, NoAnswerCarriesAPasswordOrItsHash) {
+TEST_P(AccessControlTest, NoAnswerCarriesAPasswordOrItsHash) {
   std::vector<Answer> answers;
   answers.push_back(api().post("/auth/register", Json{{"email", "quiet@example.test"},
                                                       {"password", "quiet-password"},
@@ -267,7 +267,7 @@ TEST_F(AccessControlTest, NoAnswerCarriesAPasswordOrItsHash) {
   }
 }
 
-TEST_F(AccessControlTest, ANewPasswordEndsTheUsersOtherSessions) {
+TEST_P(AccessControlTest, ANewPasswordEndsTheUsersOtherSessions) {
   Answer made = api().post("/users",
                            Json{{"email", "moved@example.test"},
                                 {"fullName", "Moved"},
@@ -289,6 +289,8 @@ TEST_F(AccessControlTest, ANewPasswordEndsTheUsersOtherSessions) {
   EXPECT_EQ(api().get("/tickets/mine", managerToken_).status, 200);
   EXPECT_NO_THROW(signIn("moved@example.test", "second-password"));
 }
+
+INSTANTIATE_TEST_SUITE_P(, AccessControlTest, everyBackend(), backendName);
 
 }  // namespace
 }  // namespace ferrovo::testing

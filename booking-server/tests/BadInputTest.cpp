@@ -11,7 +11,7 @@ using BadInputTest = ServiceTest;
 
 std::string str(Id id) { return std::to_string(id); }
 
-TEST_F(BadInputTest, RefusedWithAClearMessageAndNothingChanges) {
+TEST_P(BadInputTest, RefusedWithAClearMessageAndNothingChanges) {
   std::string customer = newCustomer("prober");
   auto snapshot = [&] {
     Json all = Json::object();
@@ -147,7 +147,7 @@ TEST_F(BadInputTest, RefusedWithAClearMessageAndNothingChanges) {
   EXPECT_EQ(api().get("/health").status, 200);
 }
 
-TEST_F(BadInputTest, HostileTextsAreStoredAndSearchedAsPlainText) {
+TEST_P(BadInputTest, HostileTextsAreStoredAndSearchedAsPlainText) {
   const std::string hostile = "Robert'); DROP TABLE stations;--";
   Answer created = api().post("/stations", Json{{"code", "SQL"}, {"name", hostile}}, managerToken_);
   ASSERT_EQ(created.status, 201) << created.body;
@@ -161,6 +161,8 @@ TEST_F(BadInputTest, HostileTextsAreStoredAndSearchedAsPlainText) {
   EXPECT_EQ(api().get("/stations?q=%25", managerToken_).json.size(), 0u);
   EXPECT_EQ(api().get("/stations", managerToken_).json.size(), 5u);
 }
+
+INSTANTIATE_TEST_SUITE_P(, BadInputTest, everyBackend(), backendName);
 
 }  // namespace
 }  // namespace ferrovo::testing

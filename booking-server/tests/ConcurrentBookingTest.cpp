@@ -13,7 +13,7 @@ namespace {
 
 using ConcurrentBookingTest = ServiceTest;
 
-TEST_F(ConcurrentBookingTest, FiftyRacingBookingsOfOverlappingStretchesHaveOneWinner) {
+TEST_P(ConcurrentBookingTest, FiftyRacingBookingsOfOverlappingStretchesHaveOneWinner) {
   constexpr int kRacers = 50;
   // Every one of these stretches covers the segment B-C, so any two of them overlap.
   const std::pair<Id, Id> stretches[] = {
@@ -48,7 +48,7 @@ TEST_F(ConcurrentBookingTest, FiftyRacingBookingsOfOverlappingStretchesHaveOneWi
   EXPECT_EQ(tickets, 1u);
 }
 
-TEST_F(ConcurrentBookingTest, RacingBookingsOfDifferentSeatsAllSucceed) {
+TEST_P(ConcurrentBookingTest, RacingBookingsOfDifferentSeatsAllSucceed) {
   std::vector<std::string> tokens;
   for (std::size_t i = 0; i < net_.seats.size(); ++i) tokens.push_back(newCustomer("rider"));
   std::vector<int> statuses(net_.seats.size(), 0);
@@ -63,6 +63,8 @@ TEST_F(ConcurrentBookingTest, RacingBookingsOfDifferentSeatsAllSucceed) {
   for (std::thread& rider : riders) rider.join();
   for (int status : statuses) EXPECT_EQ(status, 201);
 }
+
+INSTANTIATE_TEST_SUITE_P(, ConcurrentBookingTest, everyBackend(), backendName);
 
 }  // namespace
 }  // namespace ferrovo::testing

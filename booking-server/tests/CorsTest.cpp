@@ -9,7 +9,7 @@ namespace {
 
 using CorsTest = ServiceTest;
 
-TEST_F(CorsTest, PreflightIsAnsweredWithTheHeadersThePageSends) {
+TEST_P(CorsTest, PreflightIsAnsweredWithTheHeadersThePageSends) {
   for (const char* origin :
        {"ferrovo://localhost", "http://localhost:3001", "http://127.0.0.1:4173"}) {
     SCOPED_TRACE(origin);
@@ -31,7 +31,7 @@ TEST_F(CorsTest, PreflightIsAnsweredWithTheHeadersThePageSends) {
   }
 }
 
-TEST_F(CorsTest, AnswersAndErrorsCarryTheAllowedOrigin) {
+TEST_P(CorsTest, AnswersAndErrorsCarryTheAllowedOrigin) {
   const httplib::Headers fromApp = {{"Origin", "ferrovo://localhost"}};
   Answer refused = api().send("GET", "/tickets/mine", "", "", fromApp);
   EXPECT_EQ(refused.status, 401);
@@ -59,6 +59,8 @@ TEST_F(CorsTest, AnswersAndErrorsCarryTheAllowedOrigin) {
 
   EXPECT_EQ(api().get("/health").header("Access-Control-Allow-Origin"), "*");
 }
+
+INSTANTIATE_TEST_SUITE_P(, CorsTest, everyBackend(), backendName);
 
 }  // namespace
 }  // namespace ferrovo::testing

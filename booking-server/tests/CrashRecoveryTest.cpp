@@ -13,7 +13,7 @@ namespace {
 
 using CrashRecoveryTest = ServiceTest;
 
-TEST_F(CrashRecoveryTest, EveryAcknowledgedBookingAndCancellationSurvivesSigkill) {
+TEST_P(CrashRecoveryTest, EveryAcknowledgedBookingAndCancellationSurvivesSigkill) {
   // More trips, so the bookers have plenty of seats to take.
   std::vector<Id> trips = {net_.trip};
   for (int day = 11; day <= 20; ++day) {
@@ -84,6 +84,8 @@ TEST_F(CrashRecoveryTest, EveryAcknowledgedBookingAndCancellationSurvivesSigkill
                             newCustomer("late"));
   EXPECT_EQ(again.status, held.at("status") == "BOOKED" ? 409 : 201);
 }
+
+INSTANTIATE_TEST_SUITE_P(, CrashRecoveryTest, everyBackend(), backendName);
 
 }  // namespace
 }  // namespace ferrovo::testing

@@ -17,7 +17,7 @@ bool listHolds(const Answer& list, Id id) {
   return false;
 }
 
-TEST_F(CrudTest, StationRoundTrip) {
+TEST_P(CrudTest, StationRoundTrip) {
   Json body = {{"code", "HUE"},
                {"name", "Huế"},
                {"phone", "+84 234 3822 175"},
@@ -46,7 +46,7 @@ TEST_F(CrudTest, StationRoundTrip) {
   EXPECT_EQ(api().del("/stations/" + str(id), managerToken_).status, 404);
 }
 
-TEST_F(CrudTest, TrainMadeFromTheDashboardGetsDefaultCoachesAndNoRoute) {
+TEST_P(CrudTest, TrainMadeFromTheDashboardGetsDefaultCoachesAndNoRoute) {
   Answer created =
       api().post("/trains", Json{{"code", "SE9"}, {"name", "Night Express"}}, managerToken_);
   ASSERT_EQ(created.status, 201) << created.body;
@@ -91,7 +91,7 @@ TEST_F(CrudTest, TrainMadeFromTheDashboardGetsDefaultCoachesAndNoRoute) {
             409);
 }
 
-TEST_F(CrudTest, TripRoundTripKeepsTheDepartureInstantAndDerivesStops) {
+TEST_P(CrudTest, TripRoundTripKeepsTheDepartureInstantAndDerivesStops) {
   // The dashboard sends milliseconds; the answer is in whole seconds, UTC.
   Answer created = api().post("/trips",
                               Json{{"code", "T1-20310501"},
@@ -130,7 +130,7 @@ TEST_F(CrudTest, TripRoundTripKeepsTheDepartureInstantAndDerivesStops) {
   EXPECT_EQ(api().get("/trips/" + str(id), managerToken_).status, 404);
 }
 
-TEST_F(CrudTest, TripSearchFindsTripsLeavingTheOriginOnThatDateInRouteOrder) {
+TEST_P(CrudTest, TripSearchFindsTripsLeavingTheOriginOnThatDateInRouteOrder) {
   std::string token = newCustomer("searcher");
   auto search = [&](Id from, Id to, const std::string& date) {
     return api().get("/trips?from=" + str(from) + "&to=" + str(to) + "&date=" + date, token);
@@ -146,7 +146,7 @@ TEST_F(CrudTest, TripSearchFindsTripsLeavingTheOriginOnThatDateInRouteOrder) {
   EXPECT_EQ(api().get("/trips?from=" + str(net_.a) + "&to=" + str(net_.d), token).json.size(), 1u);
 }
 
-TEST_F(CrudTest, UserRoundTripKeepsThePasswordUnlessANewOneIsGiven) {
+TEST_P(CrudTest, UserRoundTripKeepsThePasswordUnlessANewOneIsGiven) {
   Json body = {{"email", "clerk@example.test"},
                {"fullName", "Clerk"},
                {"password", "clerk-pass-1"},
@@ -182,7 +182,7 @@ TEST_F(CrudTest, UserRoundTripKeepsThePasswordUnlessANewOneIsGiven) {
   EXPECT_THROW(signIn("clerk@example.test", "clerk-pass-2"), std::runtime_error);
 }
 
-TEST_F(CrudTest, RecordsOthersDependOnAreNotDeleted) {
+TEST_P(CrudTest, RecordsOthersDependOnAreNotDeleted) {
   std::string customer = newCustomer("holder");
   ASSERT_EQ(book(customer, net_.seats[0], net_.a, net_.b).status, 201);
   Answer users = api().get("/users", managerToken_);
@@ -209,7 +209,7 @@ TEST_F(CrudTest, RecordsOthersDependOnAreNotDeleted) {
   EXPECT_EQ(api().get("/tickets/mine", customer).json.size(), 1u);
 }
 
-TEST_F(CrudTest, DuplicateCodesAndAddressesConflict) {
+TEST_P(CrudTest, DuplicateCodesAndAddressesConflict) {
   const struct {
     const char* path;
     Json body;
@@ -233,6 +233,8 @@ TEST_F(CrudTest, DuplicateCodesAndAddressesConflict) {
     EXPECT_EQ(api().get(d.path, managerToken_).json.size(), before);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(, CrudTest, everyBackend(), backendName);
 
 }  // namespace
 }  // namespace ferrovo::testing

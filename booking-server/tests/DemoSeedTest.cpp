@@ -8,6 +8,7 @@
 #include "domain/Instant.h"
 #include "support/ApiClient.h"
 #include "support/ServerProcess.h"
+#include "support/TestDatabase.h"
 
 namespace ferrovo::testing {
 namespace {
@@ -19,9 +20,13 @@ std::string passwordOf(const std::string& output, const std::string& email) {
   return match[1];
 }
 
-TEST(DemoSeedTest, GeneratesPasswordsAndMakesABookableRailway) {
+using DemoSeedTest = ::testing::TestWithParam<Backend>;
+
+TEST_P(DemoSeedTest, GeneratesPasswordsAndMakesABookableRailway) {
+  if (GetParam() == Backend::Postgresql && !postgresqlAvailable()) GTEST_SKIP() << kNoPostgresql;
   TempDir dir;
-  std::string db = dir.file("demo.db");
+  TestDatabase database(GetParam(), dir);
+  const std::string& db = database.location();
   ::unsetenv("FERROVO_DEMO_MANAGER_PASSWORD");
   ::unsetenv("FERROVO_DEMO_CUSTOMER_PASSWORD");
   CommandResult seeded = runBookingServer({"seed-demo", "--db", db, "--hash-cost", "test"});
@@ -36,6 +41,10 @@ TEST(DemoSeedTest, GeneratesPasswordsAndMakesABookableRailway) {
   EXPECT_EQ(again.exitStatus, 0);
   EXPECT_NE(again.output.find("nothing was seeded"), std::string::npos);
   EXPECT_EQ(again.output.find("password:"), std::string::npos);
+  if (!database.password().empty()) {
+    EXPECT_EQ(seeded.output.find(database.password()), std::string::npos);
+    EXPECT_EQ(again.output.find(database.password()), std::string::npos);
+  }
 
   ServerProcess server(db, dir.file("server.log"));
   ApiClient api(server.port());
@@ -84,6 +93,8 @@ TEST(DemoSeedTest, GeneratesPasswordsAndMakesABookableRailway) {
   EXPECT_EQ(ticket.status, 201) << ticket.body;
   EXPECT_EQ(ticket.json.at("priceCents"), seats.json.at("priceCents"));
 }
+
+INSTANTIATE_TEST_SUITE_P(, DemoSeedTest, everyBackend(), backendName);
 
 }  // namespace
 }  // namespace ferrovo::testing

@@ -30,7 +30,7 @@ void expectRef(const Json& ref) {
   EXPECT_TRUE(ref.at("id").is_number_integer());
 }
 
-TEST_F(ProtocolShapesTest, AccountAnswers) {
+TEST_P(ProtocolShapesTest, AccountAnswers) {
   Answer registered = api().post("/auth/register", Json{{"email", "shape@example.test"},
                                                         {"password", "shape-password"},
                                                         {"fullName", "Shape Tester"}});
@@ -56,7 +56,7 @@ TEST_F(ProtocolShapesTest, AccountAnswers) {
   EXPECT_TRUE(isInstant(users.json[0].at("createdAt")));
 }
 
-TEST_F(ProtocolShapesTest, CatalogAnswers) {
+TEST_P(ProtocolShapesTest, CatalogAnswers) {
   Answer stations = api().get("/stations", managerToken_);
   ASSERT_EQ(stations.status, 200);
   ASSERT_EQ(stations.json.size(), 4u);
@@ -94,7 +94,7 @@ TEST_F(ProtocolShapesTest, CatalogAnswers) {
   }
 }
 
-TEST_F(ProtocolShapesTest, SeatAndTicketAnswers) {
+TEST_P(ProtocolShapesTest, SeatAndTicketAnswers) {
   std::string token = newCustomer("shaper");
   Answer seats = api().get(
       "/seats/available?tripId=" + str(net_.trip) + "&from=" + str(net_.a) + "&to=" + str(net_.c),
@@ -145,7 +145,7 @@ TEST_F(ProtocolShapesTest, SeatAndTicketAnswers) {
   EXPECT_TRUE(isInstant(canceled.json.at("canceledAt")));
 }
 
-TEST_F(ProtocolShapesTest, RevenueReportCountsBookedTicketsOfTripsInThePeriod) {
+TEST_P(ProtocolShapesTest, RevenueReportCountsBookedTicketsOfTripsInThePeriod) {
   std::string token = newCustomer("payer");
   ASSERT_EQ(book(token, net_.seats[0], net_.a, net_.c).status, 201);  // 250 km, 1080 cents
   ASSERT_EQ(book(token, net_.seats[1], net_.b, net_.d).status, 201);  // 300 km, 1250 cents
@@ -178,7 +178,7 @@ TEST_F(ProtocolShapesTest, RevenueReportCountsBookedTicketsOfTripsInThePeriod) {
   EXPECT_EQ(outside.json[0].at("priceCents"), 0);
 }
 
-TEST_F(ProtocolShapesTest, ChangesAnswerWithTheRecordAndDeletesWithNoContent) {
+TEST_P(ProtocolShapesTest, ChangesAnswerWithTheRecordAndDeletesWithNoContent) {
   Answer created = api().post("/stations", Json{{"code", "NEW"}, {"name", "New"}}, managerToken_);
   EXPECT_EQ(created.status, 201);
   EXPECT_EQ(keysOf(created.json), (Keys{"id", "code", "name", "phone", "address", "description"}));
@@ -193,6 +193,8 @@ TEST_F(ProtocolShapesTest, ChangesAnswerWithTheRecordAndDeletesWithNoContent) {
   Answer error = api().get("/stations/999999", managerToken_);
   EXPECT_EQ(keysOf(error.json), (Keys{"message"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(, ProtocolShapesTest, everyBackend(), backendName);
 
 }  // namespace
 }  // namespace ferrovo::testing

@@ -40,7 +40,7 @@ struct StretchCase {
   bool conflicts;
 };
 
-TEST_F(StretchRulesTest, OverlappingStretchesOfOneSeatConflictAndAdjacentOnesDoNot) {
+TEST_P(StretchRulesTest, OverlappingStretchesOfOneSeatConflictAndAdjacentOnesDoNot) {
   const StretchCase cases[] = {
       {"AC", "BD", true},  {"AC", "CD", false}, {"CD", "AC", false}, {"AC", "AB", true},
       {"AB", "BC", false}, {"AD", "BC", true},  {"BC", "AD", true},  {"AC", "AC", true},
@@ -72,7 +72,7 @@ TEST_F(StretchRulesTest, OverlappingStretchesOfOneSeatConflictAndAdjacentOnesDoN
   }
 }
 
-TEST_F(StretchRulesTest, CancelFreesTheStretchAndCancellingTwiceConflicts) {
+TEST_P(StretchRulesTest, CancelFreesTheStretchAndCancellingTwiceConflicts) {
   std::string first = newCustomer("first");
   std::string second = newCustomer("second");
   Id seat = net_.seats[0];
@@ -94,7 +94,7 @@ TEST_F(StretchRulesTest, CancelFreesTheStretchAndCancellingTwiceConflicts) {
   EXPECT_EQ(again.message(), "Ticket " + std::to_string(ticket) + " is already canceled");
 }
 
-TEST_F(StretchRulesTest, OriginMustComeBeforeDestinationOnTheTrip) {
+TEST_P(StretchRulesTest, OriginMustComeBeforeDestinationOnTheTrip) {
   std::string token = newCustomer("traveller");
   const std::pair<char, char> wrong[] = {{'C', 'A'}, {'B', 'B'}, {'D', 'A'}};
   for (auto [from, to] : wrong) {
@@ -109,7 +109,7 @@ TEST_F(StretchRulesTest, OriginMustComeBeforeDestinationOnTheTrip) {
   EXPECT_EQ(api().get("/tickets/mine", token).json.size(), 0u);
 }
 
-TEST_F(StretchRulesTest, OnePricePerStretchFromItsDistance) {
+TEST_P(StretchRulesTest, OnePricePerStretchFromItsDistance) {
   std::string token = newCustomer("payer");
   const struct {
     char from, to;
@@ -130,6 +130,8 @@ TEST_F(StretchRulesTest, OnePricePerStretchFromItsDistance) {
   ASSERT_EQ(ticket.status, 201);
   EXPECT_EQ(ticket.json.at("priceCents").get<std::int64_t>(), 1080);
 }
+
+INSTANTIATE_TEST_SUITE_P(, StretchRulesTest, everyBackend(), backendName);
 
 }  // namespace
 }  // namespace ferrovo::testing

@@ -21,7 +21,7 @@
 #include "domain/Timetable.h"
 #include "http/ApiServer.h"
 #include "seed/DemoNetwork.h"
-#include "store/sqlite/SqliteStore.h"
+#include "store/OpenStore.h"
 
 namespace ferrovo::cli {
 
@@ -30,7 +30,8 @@ namespace {
 const char* const kOverview =
     "Usage: booking-server COMMAND [OPTIONS]\n"
     "\n"
-    "The Ferrovo reference booking service (HTTP/JSON under /api, SQLite storage).\n"
+    "The Ferrovo reference booking service (HTTP/JSON under /api, stored in SQLite or\n"
+    "PostgreSQL).\n"
     "\n"
     "Commands:\n"
     "  serve           serve the booking protocol\n"
@@ -40,13 +41,17 @@ const char* const kOverview =
     "Run `booking-server COMMAND --help` for a command's options.\n";
 
 const char* const kServeUsage =
-    "Usage: booking-server serve --db PATH [--listen ADDRESS:PORT] [--threads N]\n"
-    "                            [--token-lifetime DURATION] [--hash-cost standard|test]\n"
+    "Usage: booking-server serve --db PATH|URI [--listen ADDRESS:PORT] [--threads N]\n"
+    "                            [--db-pool N] [--token-lifetime DURATION]\n"
+    "                            [--hash-cost standard|test]\n"
     "\n"
-    "  --db PATH                 SQLite database file; created and migrated when needed\n"
+    "  --db PATH|URI             a SQLite database file, or a postgresql://USER@HOST/DB URI\n"
+    "                            (password best in PGPASSWORD or ~/.pgpass); created or\n"
+    "                            migrated when needed\n"
     "  --listen ADDRESS:PORT     where to listen (default 127.0.0.1:8787; port 0 picks one;\n"
     "                            IPv6 as [::1]:8787)\n"
     "  --threads N               request threads (default 32)\n"
+    "  --db-pool N               PostgreSQL connections of this instance (default 8)\n"
     "  --token-lifetime DURATION how long a sign-in lasts: 30d, 12h, 90m, 3600s (default 30d)\n"
     "  --hash-cost NAME          Argon2id cost of new password hashes: standard (default;\n"
     "                            2 passes over 64 MiB) or test (minimal; test suites only)\n"
@@ -54,7 +59,7 @@ const char* const kServeUsage =
     "Logs one line per request to standard error. SIGINT or SIGTERM stops it.\n";
 
 const char* const kSeedUsage =
-    "Usage: booking-server seed-demo --db PATH [--hash-cost standard|test]\n"
+    "Usage: booking-server seed-demo --db PATH|URI [--hash-cost standard|test]\n"
     "\n"
     "Fills an empty database with a demonstration railway: 15 stations on a north-south line\n"
     "and a coast branch, 6 trains, a trip of each train on each of the next 28 days (timetable\n"
@@ -65,7 +70,7 @@ const char* const kSeedUsage =
     "A database that already has stations is left unchanged.\n";
 
 const char* const kCreateManagerUsage =
-    "Usage: booking-server create-manager --db PATH --email EMAIL [--name FULL_NAME]\n"
+    "Usage: booking-server create-manager --db PATH|URI --email EMAIL [--name FULL_NAME]\n"
     "                                     [--hash-cost standard|test]\n"
     "\n"
     "Creates a manager account. The password (at least 8 characters) is read as one line\n"
@@ -166,20 +171,24 @@ const char* overviewUsage() { return kOverview; }
 
 int runServe(const std::vector<std::string>& rawArgs) {
   return guarded(
-      kServeUsage, rawArgs, {"db", "listen", "threads", "token-lifetime", "hash-cost"},
+      kServeUsage, rawArgs, {"db", "listen", "threads", "db-pool", "token-lifetime", "hash-cost"},
       [](const Arguments& args) {
         std::string db = args.require("db");
         ListenAddress listen = parseListenAddress(args.getOr("listen", "127.0.0.1:8787"));
         long long threads = parseCount(args.getOr("threads", "32"), "threads", 1, 1024);
+        store::StoreOptions storeOptions;
+        storeOptions.poolSize =
+            static_cast<std::size_t>(parseCount(args.getOr("db-pool", "8"), "db-pool", 1, 256));
         std::chrono::seconds lifetime{parseDuration(args.getOr("token-lifetime", "30d"))};
         auth::HashCost cost = hashCostFrom(args);
 
         ::signal(SIGPIPE, SIG_IGN);
-        store::sqlite::SqliteStore store(db);
+        std::fprintf(stderr, "booking-server: database %s\n", store::printableLocation(db).c_str());
+        auto store = store::openStore(db, storeOptions);
         auth::PasswordHasher hasher(cost);
-        auth::AccountService accounts(store, hasher, lifetime);
-        domain::CatalogService catalog(store);
-        domain::BookingService booking(store, domain::Timetable::fromStore(store));
+        auth::AccountService accounts(*store, hasher, lifetime);
+        domain::CatalogService catalog(*store);
+        domain::BookingService booking(*store);
         http::ServerSettings settings;
         settings.threads = static_cast<std::size_t>(threads);
         http::ApiServer server(accounts, catalog, booking, settings);
@@ -219,15 +228,15 @@ int runSeedDemo(const std::vector<std::string>& rawArgs) {
     accounts.customerPassword =
         fromEnvironment("FERROVO_DEMO_CUSTOMER_PASSWORD", customerGenerated);
 
-    store::sqlite::SqliteStore store(db);
+    auto store = store::openStore(db);
     auth::PasswordHasher hasher(cost);
-    auth::AccountService service(store, hasher, std::chrono::hours{24});
+    auth::AccountService service(*store, hasher, std::chrono::hours{24});
     domain::Timetable timetable(seed::kDemoUtcOffsetMinutes);
     domain::Date today = timetable.dateOf(domain::currentInstant());
     try {
-      if (!seed::seedDemoNetwork(store, service, accounts, today, std::cerr)) {
+      if (!seed::seedDemoNetwork(*store, service, accounts, today, std::cerr)) {
         std::fprintf(stderr, "booking-server: %s already holds stations; nothing was seeded\n",
-                     db.c_str());
+                     store::printableLocation(db).c_str());
         return 0;
       }
     } catch (const domain::DomainError& e) {
@@ -251,9 +260,9 @@ int runCreateManager(const std::vector<std::string>& rawArgs) {
                    auth::HashCost cost = hashCostFrom(args);
                    std::string password = readPasswordLine();
 
-                   store::sqlite::SqliteStore store(db);
+                   auto store = store::openStore(db);
                    auth::PasswordHasher hasher(cost);
-                   auth::AccountService service(store, hasher, std::chrono::hours{24});
+                   auth::AccountService service(*store, hasher, std::chrono::hours{24});
                    try {
                      domain::User user = service.createManager(email, password, name);
                      sodium_memzero(password.data(), password.size());

@@ -36,11 +36,13 @@ Stretch stretchOf(const Trip& trip, Id from, Id to) {
 
 }  // namespace
 
+Timetable BookingService::timetable() { return Timetable::fromStore(store_); }
+
 std::vector<Trip> BookingService::searchTrips(Id from, Id to, std::optional<Date> date) {
   if (from == to) badRequest("Origin and destination must be different");
   existing(store_.findStation(from), "Station", from);
   existing(store_.findStation(to), "Station", to);
-  Instant begin = date ? timetable_.startOf(*date) : Instant::min();
+  Instant begin = date ? timetable().startOf(*date) : Instant::min();
   Instant end = date ? begin + std::chrono::days{1} : Instant::max();
   return store_.searchTrips(from, to, begin, end);
 }
@@ -78,9 +80,10 @@ std::vector<Ticket> BookingService::ticketsOf(Id userId) { return store_.tickets
 
 std::vector<RevenueLine> BookingService::revenue(Date first, Date last) {
   if (last < first) badRequest("endDate must not be before startDate");
+  Timetable local = timetable();
   std::vector<RevenueLine> lines;
-  for (const RevenueRow& row : store_.trainRevenue(
-           timetable_.startOf(first), timetable_.startOf(last + std::chrono::days{1}))) {
+  for (const RevenueRow& row :
+       store_.trainRevenue(local.startOf(first), local.startOf(last + std::chrono::days{1}))) {
     lines.push_back(RevenueLine{row.train, row.ticketsSold, row.revenueCents,
                                 occupancyPercent(row.seatKmSold, row.seatKmOffered)});
   }

@@ -29,7 +29,7 @@ struct RevenueLine {
 // trip; and the revenue those tickets bring.
 class BookingService {
  public:
-  BookingService(store::Store& store, Timetable timetable) : store_(store), timetable_(timetable) {}
+  explicit BookingService(store::Store& store) : store_(store) {}
 
   // Trips stopping at `from` and later at `to`; with a date, only those leaving `from` on that
   // local calendar day.
@@ -43,8 +43,11 @@ class BookingService {
   std::vector<RevenueLine> revenue(Date first, Date last);
 
  private:
+  // Read from the store on each use, never kept: every instance of the service must date trips
+  // alike, whenever it started.
+  Timetable timetable();
+
   store::Store& store_;
-  Timetable timetable_;
 };
 
 }  // namespace ferrovo::domain

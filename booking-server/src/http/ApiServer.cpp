@@ -13,6 +13,7 @@
 #include "domain/Instant.h"
 #include "http/JsonInput.h"
 #include "http/JsonViews.h"
+#include "store/Store.h"
 
 namespace ferrovo::http {
 
@@ -86,6 +87,13 @@ void writeFailure(const Request& req, Response& res, std::exception_ptr failure)
   } catch (const DomainError& e) {
     writeMessage(res, statusOf(e.kind()), e.what());
     if (e.kind() == ErrorKind::Unauthorized) res.set_header("WWW-Authenticate", "Bearer");
+  } catch (const store::StoreUnavailable& e) {
+    // The database is down or out of reach; the client may try again, on this or another
+    // instance.
+    logError(req, e.what());
+    writeMessage(res, 503,
+                 "The booking service cannot reach its database; please try again shortly");
+    res.set_header("Retry-After", "5");
   } catch (const std::exception& e) {
     logError(req, e.what());
     writeMessage(res, 500, "Internal server error");

@@ -170,7 +170,7 @@ bool seedDemoNetwork(store::Store& store, auth::AccountService& accounts,
       << " (timetable UTC" << domain::formatUtcOffset(kDemoUtcOffsetMinutes) << ").\n";
 
   // Two tickets so the customer's list and the revenue report start with something in them.
-  domain::BookingService booking(store, timetable);
+  domain::BookingService booking(store);
   auto firstSeatOfCoach = [&](Id tripId, Id from, Id to, int coachIndex) {
     for (const domain::SeatState& seat : booking.seats(tripId, from, to).seats)
       if (seat.coachIndex == coachIndex && seat.available) return seat.seatId;

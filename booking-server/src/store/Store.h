@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,13 @@ namespace ferrovo::store {
 
 using domain::Id;
 using domain::Instant;
+
+// The database cannot be reached, or the connection broke at a moment when the outcome of the
+// request cannot be known. The HTTP layer answers 503; the next request tries again.
+class StoreUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Everything the service keeps. Each call is atomic on its own; calls that check and then write
 // (booking, deleting a record others depend on) do both in one transaction. Refusals are thrown as

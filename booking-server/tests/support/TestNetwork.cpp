@@ -19,7 +19,9 @@ Id idOf(const Answer& answer) {
 }  // namespace
 
 void ServiceTest::SetUp() {
-  db_ = dir_.file("booking.db");
+  if (GetParam() == Backend::Postgresql && !postgresqlAvailable()) GTEST_SKIP() << kNoPostgresql;
+  database_ = std::make_unique<TestDatabase>(GetParam(), dir_);
+  db_ = database_->location();
   CommandResult made = runBookingServer({"create-manager", "--db", db_, "--email", kManagerEmail,
                                          "--name", "Test Manager", "--hash-cost", "test"},
                                         std::string(kManagerPassword) + "\n");
@@ -31,10 +33,15 @@ void ServiceTest::SetUp() {
 
 void ServiceTest::TearDown() {
   stopServer();
+  std::ifstream log(dir_.file("server.log"));
+  std::stringstream text;
+  text << log.rdbuf();
+  if (database_ && !database_->password().empty()) {
+    EXPECT_EQ(text.str().find(database_->password()), std::string::npos)
+        << "the server log shows the database password";
+  }
+  database_.reset();
   if (HasFailure()) {
-    std::ifstream log(dir_.file("server.log"));
-    std::stringstream text;
-    text << log.rdbuf();
     std::string tail = text.str();
     if (tail.size() > 4000) tail = tail.substr(tail.size() - 4000);
     std::cerr << "--- server log (end) ---\n" << tail << "\n";

@@ -9,6 +9,7 @@
 
 #include "support/ApiClient.h"
 #include "support/ServerProcess.h"
+#include "support/TestDatabase.h"
 
 namespace ferrovo::testing {
 
@@ -28,8 +29,10 @@ struct TestNetwork {
   std::vector<Id> seats;  // coach C1 seats 1-4, then coach C2 seats 1-2
 };
 
-// A real server on a fresh database with a manager account and the test network.
-class ServiceTest : public ::testing::Test {
+// A real server on a fresh database of the test's backend with a manager account and the test
+// network. Suites built on it run on every backend:
+//   INSTANTIATE_TEST_SUITE_P(, SomeTest, everyBackend(), backendName);
+class ServiceTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -47,7 +50,8 @@ class ServiceTest : public ::testing::Test {
   const ApiClient& api() const { return *api_; }
 
   TempDir dir_;
-  std::string db_;
+  std::unique_ptr<TestDatabase> database_;
+  std::string db_;  // what --db takes
   std::unique_ptr<ServerProcess> server_;
   std::unique_ptr<ApiClient> api_;
   std::string managerToken_;

@@ -6,6 +6,7 @@
 
 #include "domain/Errors.h"
 #include "domain/Rules.h"
+#include "store/Seconds.h"
 #include "store/sqlite/Migrations.h"
 
 namespace ferrovo::store::sqlite {
@@ -30,20 +31,6 @@ using domain::User;
 using domain::UserInput;
 
 namespace {
-
-std::int64_t toSeconds(Instant instant) { return instant.time_since_epoch().count(); }
-
-std::optional<std::int64_t> toSeconds(const std::optional<Instant>& instant) {
-  if (!instant) return std::nullopt;
-  return toSeconds(*instant);
-}
-
-Instant fromSeconds(std::int64_t seconds) { return Instant{std::chrono::seconds{seconds}}; }
-
-std::optional<Instant> fromSeconds(const std::optional<std::int64_t>& seconds) {
-  if (!seconds) return std::nullopt;
-  return fromSeconds(*seconds);
-}
 
 std::string idText(Id id) { return std::to_string(id); }
 

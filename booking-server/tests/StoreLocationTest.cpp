@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "store/OpenStore.h"
+#include "support/ServerProcess.h"
 
 namespace ferrovo::store {
 namespace {
@@ -34,6 +35,20 @@ TEST(StoreLocation, PrintedLocationsNeverShowAPassword) {
   for (const auto& [location, printed] : cases) {
     SCOPED_TRACE(location);
     EXPECT_EQ(printableLocation(location), printed);
+  }
+}
+
+TEST(StoreLocation, AnUnreachableDatabaseStopsTheCommandWithoutShowingThePassword) {
+  // Port 1 on loopback: nothing listens there.
+  const std::string uri = "postgresql://app:hunter2-s3cret@127.0.0.1:1/ferrovo?connect_timeout=5";
+  for (const char* command : {"serve", "seed-demo"}) {
+    SCOPED_TRACE(command);
+    testing::CommandResult result =
+        testing::runBookingServer({command, "--db", uri, "--hash-cost", "test"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.output.find("cannot connect to the database"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("hunter2-s3cret"), std::string::npos) << result.output;
   }
 }
 

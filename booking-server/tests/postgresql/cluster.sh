@@ -27,16 +27,18 @@ run_as=()
 if [[ $(id -u) -eq 0 ]]; then
   user=ferrovo-pgtest
   if ! id -u "$user" >/dev/null 2>&1; then
+    # Another run may be making it at the same moment.
     useradd --system --user-group --home-dir /nonexistent --no-create-home \
-      --shell /usr/sbin/nologin "$user"
+      --shell /usr/sbin/nologin "$user" 2>/dev/null || id -u "$user" >/dev/null
   fi
   run_as=(runuser -u "$user" --)
 fi
+# The server's user may have no access to the caller's folder (a checkout under /root).
+cd /
 
 stop_cluster() {
   [[ -f "$state/cluster.env" ]] || return 0
   local data=""
-  # shellcheck disable=SC1091
   data=$(sed -n 's/^DATA=//p' "$state/cluster.env")
   if [[ -n "$data" && -d "$data/db" ]]; then
     "${run_as[@]}" "$bindir/pg_ctl" -D "$data/db" -m fast -w stop >/dev/null 2>&1 || true

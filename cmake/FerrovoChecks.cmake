@@ -38,3 +38,23 @@ if(TARGET booking-server)
   ferrovo_e2e_test(e2e_app e2e/app)
 endif()
 ferrovo_e2e_test(e2e_browser e2e/customer e2e/admin)
+
+# Desktop integration and the Debian packages, checked with the desktop's and Debian's own tools.
+set(PACKAGING_CHECKS ${PROJECT_SOURCE_DIR}/packaging/tests)
+add_test(NAME desktop_files
+  COMMAND ${PACKAGING_CHECKS}/check-desktop-files.sh ${FERROVO_IDENTIFIER} ${PROJECT_VERSION}
+          ${PROJECT_SOURCE_DIR}/packaging/desktop/${FERROVO_IDENTIFIER}.desktop
+          ${PROJECT_SOURCE_DIR}/packaging/desktop/${FERROVO_IDENTIFIER}.metainfo.xml)
+add_test(NAME packaging_icons
+  COMMAND ${PACKAGING_CHECKS}/check-icons.sh ${FERROVO_PACKAGING_DIR} ${FERROVO_IDENTIFIER})
+add_test(NAME install_layout
+  COMMAND ${PACKAGING_CHECKS}/check-install.sh ${CMAKE_BINARY_DIR} ${FERROVO_IDENTIFIER})
+add_test(NAME packages_deb
+  COMMAND ${PACKAGING_CHECKS}/check-debs.sh ${CMAKE_BINARY_DIR} ${FERROVO_IDENTIFIER})
+add_test(NAME package_desktop_launch
+  COMMAND ${PACKAGING_CHECKS}/check-desktop-launch.sh ${FERROVO_PACKAGING_DIR}/deb-root/ferrovo
+          ${FERROVO_IDENTIFIER})
+set_tests_properties(packages_deb PROPERTIES FIXTURES_SETUP debs RUN_SERIAL TRUE)
+set_tests_properties(package_desktop_launch PROPERTIES FIXTURES_REQUIRED debs)
+set_tests_properties(desktop_files packaging_icons install_layout packages_deb
+  package_desktop_launch PROPERTIES LABELS packaging TIMEOUT 600)

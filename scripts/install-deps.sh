@@ -9,6 +9,7 @@ packages=(
   libgtest-dev googletest clang-format
   xvfb xauth dbus gnome-keyring webkit2gtk-driver openbox wmctrl xdotool x11-utils
   imagemagick librsvg2-bin librsvg2-common libgl1-mesa-dri fonts-dejavu-core chromium
+  desktop-file-utils appstream lintian icoutils icnsutils file libgtk-3-bin systemd sqlite3
 )
 
 missing=()

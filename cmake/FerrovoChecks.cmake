@@ -58,3 +58,8 @@ set_tests_properties(packages_deb PROPERTIES FIXTURES_SETUP debs RUN_SERIAL TRUE
 set_tests_properties(package_desktop_launch PROPERTIES FIXTURES_REQUIRED debs)
 set_tests_properties(desktop_files packaging_icons install_layout packages_deb
   package_desktop_launch PROPERTIES LABELS packaging TIMEOUT 600)
+if(TARGET booking-server)
+  add_test(NAME service_operation
+    COMMAND ${PACKAGING_CHECKS}/check-service-operation.sh $<TARGET_FILE:booking-server>)
+  set_tests_properties(service_operation PROPERTIES LABELS server TIMEOUT 300)
+endif()

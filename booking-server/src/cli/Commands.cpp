@@ -1,14 +1,19 @@
 #include "cli/Commands.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sodium.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <string_view>
 #include <thread>
 
 #include "auth/AccessTokens.h"
@@ -88,6 +93,44 @@ auth::HashCost hashCostFrom(const Arguments& args) {
   return *cost;
 }
 
+// A failure is told in one line, whatever the library's text looks like (libpq's runs over
+// several lines).
+std::string oneLine(std::string_view text) {
+  std::string line;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view part = text.substr(start, end - start);
+    std::size_t first = part.find_first_not_of(" \t");
+    if (first != std::string_view::npos) {
+      part = part.substr(first, part.find_last_not_of(" \t") - first + 1);
+      if (!line.empty()) line += "; ";
+      line += part;
+    }
+    start = end + 1;
+  }
+  return line;
+}
+
+// SQLite quietly opens a file it may not write read-only, and the service would then refuse
+// every booking instead of failing at start.
+void requireWritableSqliteFile(const std::string& location) {
+  if (store::isPostgresqlUri(location)) return;
+  int fd = ::open(location.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  if (errno != ENOENT)
+    throw std::runtime_error("cannot write database " + location + ": " + std::strerror(errno));
+  std::filesystem::path folder = std::filesystem::path(location).parent_path();
+  if (folder.empty()) folder = ".";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    throw std::runtime_error("cannot create database " + location + ": " + folder.string() + ": " +
+                             std::strerror(errno));
+}
+
 // Runs a command body, turning its failures into a message and an exit status.
 template <class Body>
 int guarded(const char* usage, const std::vector<std::string>& rawArgs,
@@ -103,7 +146,7 @@ int guarded(const char* usage, const std::vector<std::string>& rawArgs,
     std::fprintf(stderr, "booking-server: %s\n\n%s", e.what(), usage);
     return 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "booking-server: %s\n", e.what());
+    std::fprintf(stderr, "booking-server: %s\n", oneLine(e.what()).c_str());
     return 1;
   }
 }
@@ -183,7 +226,7 @@ int runServe(const std::vector<std::string>& rawArgs) {
         auth::HashCost cost = hashCostFrom(args);
 
         ::signal(SIGPIPE, SIG_IGN);
-        std::fprintf(stderr, "booking-server: database %s\n", store::printableLocation(db).c_str());
+        requireWritableSqliteFile(db);
         auto store = store::openStore(db, storeOptions);
         auth::PasswordHasher hasher(cost);
         auth::AccountService accounts(*store, hasher, lifetime);
@@ -193,12 +236,18 @@ int runServe(const std::vector<std::string>& rawArgs) {
         settings.threads = static_cast<std::size_t>(threads);
         http::ApiServer server(accounts, catalog, booking, settings);
 
+        errno = 0;
         int port = server.bind(listen.host, listen.port);
         if (port <= 0) {
-          std::fprintf(stderr, "booking-server: cannot listen on %s:%d\n", listen.host.c_str(),
-                       listen.port);
+          // Only the reasons bind() gives; a name that does not resolve leaves errno unrelated.
+          int reason = errno;
+          bool known = reason == EADDRINUSE || reason == EACCES || reason == EADDRNOTAVAIL;
+          std::fprintf(stderr, "booking-server: cannot listen on %s:%d%s%s\n", listen.host.c_str(),
+                       listen.port, known ? ": " : "", known ? std::strerror(reason) : "");
           return 1;
         }
+        // Told once the service is up, so that a failed start is a single line.
+        std::fprintf(stderr, "booking-server: database %s\n", store::printableLocation(db).c_str());
         bool v6 = listen.host.find(':') != std::string::npos;
         std::fprintf(stderr, "booking-server: listening on http://%s%s%s:%d/api\n", v6 ? "[" : "",
                      listen.host.c_str(), v6 ? "]" : "", port);

@@ -36,6 +36,8 @@ endfunction()
 ferrovo_e2e_test(e2e_window e2e/host)
 if(TARGET booking-server)
   ferrovo_e2e_test(e2e_app e2e/app)
+  # The protocol's OpenAPI description, and the reference service's answers against it.
+  ferrovo_e2e_test(e2e_openapi e2e/openapi)
 endif()
 ferrovo_e2e_test(e2e_browser e2e/customer e2e/admin)
 

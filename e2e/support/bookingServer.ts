@@ -1,5 +1,6 @@
 // The reference booking service for end-to-end tests: a fresh seeded database
-// and `serve` on the loopback port that the interface was built for.
+// and `serve` on the loopback port that the interface was built for, or on a
+// port of the test's choice (0: a free one, known once the service listens).
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { mkdtempSync } from "node:fs";
 import { connect } from "node:net";
@@ -13,6 +14,11 @@ export interface DemoAccounts {
   customer: { email: string; password: string };
 }
 
+export interface ServerOptions {
+  /** The loopback port; by default the one in the interface's service address. */
+  port?: number;
+}
+
 function portOpen(port: number): Promise<boolean> {
   return new Promise((resolve) => {
     const socket = connect(port, "127.0.0.1");
@@ -24,23 +30,31 @@ function portOpen(port: number): Promise<boolean> {
 export class BookingServer {
   private child: ChildProcess | undefined;
   readonly db: string;
-  readonly port: number;
-  readonly baseUrl: string;
+  port: number;
+  baseUrl: string;
   log = "";
 
-  constructor(readonly accounts: DemoAccounts) {
-    this.baseUrl = paths.serviceUrl;
-    this.port = Number(new URL(this.baseUrl).port);
+  constructor(
+    readonly accounts: DemoAccounts,
+    options: ServerOptions = {},
+  ) {
+    if (options.port === undefined) {
+      this.baseUrl = paths.serviceUrl;
+      this.port = Number(new URL(this.baseUrl).port);
+    } else {
+      this.port = options.port;
+      this.baseUrl = `http://127.0.0.1:${options.port}/api`;
+    }
     this.db = join(mkdtempSync(join(tmpdir(), "ferrovo-service-")), "booking.db");
   }
 
   /** Seeds a fresh database with the demo network and the two demo accounts. */
-  static seeded(): BookingServer {
+  static seeded(options: ServerOptions = {}): BookingServer {
     const accounts: DemoAccounts = {
       manager: { email: "manager@ferrovo.test", password: "manager-pass-e2e-1" },
       customer: { email: "customer@ferrovo.test", password: "customer-pass-e2e-1" },
     };
-    const server = new BookingServer(accounts);
+    const server = new BookingServer(accounts, options);
     const seed = spawnSync(paths.bookingServer, ["seed-demo", "--db", server.db], {
       env: {
         ...process.env,
@@ -55,7 +69,7 @@ export class BookingServer {
 
   async start(): Promise<void> {
     if (this.child && this.child.exitCode === null && this.child.signalCode === null) return;
-    if (await portOpen(this.port)) {
+    if (this.port !== 0 && (await portOpen(this.port))) {
       throw new Error(`port ${this.port} of ${this.baseUrl} is taken; stop what listens there`);
     }
     this.child = spawn(
@@ -64,6 +78,13 @@ export class BookingServer {
       { stdio: ["ignore", "ignore", "pipe"] },
     );
     this.child.stderr!.on("data", (d: Buffer) => (this.log += d.toString()));
+    if (this.port === 0) {
+      // The service names the port it took, once it listens.
+      const listening = /listening on http:\/\/127\.0\.0\.1:(\d+)\/api/;
+      await waitFor(() => listening.test(this.log), 15_000, "the booking service");
+      this.port = Number(listening.exec(this.log)![1]);
+      this.baseUrl = `http://127.0.0.1:${this.port}/api`;
+    }
     await waitFor(() => portOpen(this.port), 15_000, "the booking service");
   }
 

@@ -121,31 +121,21 @@ function chromiumProgram(flags) {
   };
 }
 
+const ferrovoAutomation = findIn(
+  build,
+  ["host/ferrovo-automation", "ferrovo/host/ferrovo-automation"],
+  "ferrovo-automation",
+);
 const variants = {
   ferrovo: {
-    label: "Ferrovo (automation build)",
-    start: webkitProgram(
-      findIn(
-        build,
-        ["host/ferrovo-automation", "ferrovo/host/ferrovo-automation"],
-        "ferrovo-automation",
-      ),
-      [],
-    ),
+    label: "Ferrovo, the automation build (the only one that reports its first paint)",
+    start: webkitProgram(ferrovoAutomation, []),
   },
   "ferrovo-no-keyring": {
-    label: "Ferrovo, no Secret Service",
-    start: webkitProgram(
-      findIn(
-        build,
-        ["host/ferrovo-automation", "ferrovo/host/ferrovo-automation"],
-        "ferrovo-automation",
-      ),
-      [],
-      {
-        DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent/bus",
-      },
-    ),
+    label: "Ferrovo with no session bus: no Secret Service, no accessibility bus",
+    start: webkitProgram(ferrovoAutomation, [], {
+      DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent/bus",
+    }),
   },
   "bare-off": {
     label: "bare WebKitGTK, compositing off",
@@ -275,6 +265,9 @@ const rows = chosen.map((name) => {
 });
 console.log(`\nStart-up to first paint and PSS at the sign-in card (${runs} interleaved rounds)`);
 console.log("Absolute figures depend on the machine and its load: compare the ratios.\n");
+if (options.smoke) console.log("A smoke run: it only shows that everything still runs.\n");
+for (const name of chosen) console.log(`  ${name}: ${variants[name].label}`);
+console.log("");
 console.log(
   table(["variant", "runs", "paint ms", "IQR", "to navigation", "PSS MiB", "IQR", "USS MiB"], rows),
 );

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "preact/hooks";
 import { resourcePath } from "../../service";
+import { useStateUpdates } from "../state/signal";
 import { ADMIN_TABS, tabLabel } from "./adminTabs";
 import { createAdminDashboardState } from "./adminDashboardState";
 import { DeleteConfirmDialog } from "./DeleteConfirmDialog";
@@ -15,6 +16,7 @@ export interface AdminDashboardProps {
 
 /** The manager's whole screen: one tab per resource and the revenue report. */
 export function AdminDashboard({ onLogout }: AdminDashboardProps) {
+  useStateUpdates();
   const [state] = useState(createAdminDashboardState);
   useEffect(() => {
     void state.load();

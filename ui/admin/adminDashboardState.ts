@@ -1,6 +1,6 @@
 // The state of one shown dashboard and the operations on it. Made when the
 // dashboard appears and dropped with it, so nothing survives a sign-out.
-import { batch, signal } from "@preact/signals";
+import { batch, signal } from "../state/signal";
 import {
   recordPath,
   resourcePath,

@@ -1,4 +1,4 @@
-import type { Signal } from "@preact/signals";
+import type { Signal } from "../state/signal";
 import type { Ticket, Trip } from "../../service";
 import { confirmCancel, searchTrips } from "./dashboardActions";
 import { formatDateTime } from "./dateText";

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "preact/hooks";
 import { AdminDashboard } from "../admin/AdminDashboard";
+import { useStateUpdates } from "../state/signal";
 import { CustomerDashboard } from "./CustomerDashboard";
 import { SeatSelectionView } from "./SeatSelectionView";
 import { logout, startRootView } from "./sessionActions";
@@ -7,6 +8,7 @@ import { SignInView } from "./SignInView";
 import { createRootState } from "./store";
 
 export function RootView() {
+  useStateUpdates();
   // Created once, with the theme applied before the first paint.
   const [state] = useState(() => createRootState());
   useEffect(() => {

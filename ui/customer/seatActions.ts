@@ -1,4 +1,4 @@
-import { batch } from "@preact/signals";
+import { batch } from "../state/signal";
 import { bookTicket, getAvailableSeats, type AvailableSeat, type Trip } from "../../service";
 import { loadTickets } from "./dashboardActions";
 import { failureText } from "./failureText";

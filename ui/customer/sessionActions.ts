@@ -1,4 +1,4 @@
-import { batch } from "@preact/signals";
+import { batch } from "../state/signal";
 import {
   registerAccount,
   sessionStore,

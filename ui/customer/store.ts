@@ -1,6 +1,6 @@
 // All state of the customer screens, owned by the RootView. Screens are views
 // over it, so a screen left and shown again looks as it was.
-import { computed, signal, type ReadonlySignal, type Signal } from "@preact/signals";
+import { computed, signal, type ReadonlySignal, type Signal } from "../state/signal";
 import type { AvailableSeat, Station, Ticket, Trip } from "../../service";
 import { buildCoachList, seatsOfCoach, type CoachEntry } from "./coachSeating";
 import { localDateString } from "./dateText";

@@ -6,7 +6,7 @@ packages=(
   build-essential pkg-config cmake ninja-build git ca-certificates
   libwebkit2gtk-4.1-dev libsecret-1-dev libbrotli-dev
   libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libssl-dev libpq-dev postgresql
-  libgtest-dev googletest clang-format
+  libgtest-dev googletest libbenchmark-dev clang-format
   xvfb xauth dbus gnome-keyring webkit2gtk-driver openbox wmctrl xdotool x11-utils
   imagemagick librsvg2-bin librsvg2-common libgl1-mesa-dri fonts-dejavu-core chromium
   desktop-file-utils appstream lintian icoutils icnsutils file libgtk-3-bin systemd sqlite3

@@ -1,35 +1,21 @@
 #include "store/postgresql/PostgresStore.h"
 
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 #include "domain/Errors.h"
 #include "domain/Rules.h"
 #include "domain/Text.h"
+#include "store/Checks.h"
+#include "store/DomainNames.h"
+#include "store/Queries.h"
+#include "store/RowMapping.h"
 #include "store/Seconds.h"
 #include "store/postgresql/Migrations.h"
 
 namespace ferrovo::store::postgresql {
 
-using domain::Coach;
-using domain::CoachSpec;
-using domain::Credentials;
-using domain::RevenueRow;
-using domain::RouteStop;
-using domain::RouteStopSpec;
-using domain::SeatState;
-using domain::Station;
-using domain::StationInput;
-using domain::StationRef;
-using domain::Ticket;
-using domain::Train;
-using domain::TrainInput;
-using domain::Trip;
-using domain::TripInput;
-using domain::TripStop;
-using domain::User;
-using domain::UserInput;
+using namespace queries;
 
 namespace {
 
@@ -37,45 +23,19 @@ namespace {
 // serialization failure each cost one.
 constexpr int kAttempts = 3;
 
-std::string idText(Id id) { return std::to_string(id); }
-
 // An array literal of ids, for `= ANY($1::bigint[])`.
-std::string idArray(const std::vector<Id>& ids) {
-  std::string text = "{";
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (i > 0) text += ',';
-    text += idText(ids[i]);
-  }
-  return text + "}";
-}
+std::string idArray(const std::vector<Id>& ids) { return "{" + idList(ids) + "}"; }
 
 std::int64_t countOf(Connection& c, std::string_view sql, Id id) {
   return c.query(sql, id).front().integer(0);
 }
 
-// Runs a write that may hit a unique index, turning that into a Conflict with `message`.
 template <class Write>
 auto uniquely(const std::string& message, Write&& write) {
-  try {
-    return write();
-  } catch (const PgError& e) {
-    if (e.isUniqueViolation()) domain::conflict(message);
-    throw;
-  }
-}
-
-StationRef stationRefAt(const Row& r, int column) {
-  return StationRef{r.integer(column), r.text(column + 1), r.text(column + 2)};
+  return store::uniquely<PgError>(message, std::forward<Write>(write));
 }
 
 // ---- stations
-
-constexpr std::string_view kStationSelect =
-    "SELECT id, code, name, phone, address, description FROM stations ";
-
-Station stationAt(const Row& r) {
-  return Station{r.integer(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)};
-}
 
 std::optional<Station> loadStation(Connection& c, Id id) {
   auto rows = c.query(std::string(kStationSelect) + "WHERE id = $1", id);
@@ -87,34 +47,24 @@ std::optional<Station> loadStation(Connection& c, Id id) {
 
 std::vector<Coach> loadCoaches(Connection& c, Id trainId) {
   std::vector<Coach> coaches;
-  for (Row r : c.query("SELECT c.id, c.code, c.coach_index, COALESCE(MIN(s.seat_type), ''),"
-                       " COUNT(s.id) FROM coaches c LEFT JOIN seats s ON s.coach_id = c.id"
-                       " WHERE c.train_id = $1 GROUP BY c.id ORDER BY c.coach_index",
-                       trainId)) {
-    coaches.push_back(Coach{r.integer(0), r.text(1), static_cast<int>(r.integer(2)), r.text(3),
-                            static_cast<int>(r.integer(4))});
-  }
+  for (Row r : c.query(
+           std::string(kCoachSelect) + "WHERE c.train_id = $1" + std::string(kCoachGroup), trainId))
+    coaches.push_back(coachAt(r));
   return coaches;
 }
 
 std::vector<RouteStop> loadRoute(Connection& c, Id trainId) {
   std::vector<RouteStop> route;
-  for (Row r : c.query("SELECT r.stop_order, r.distance_km, r.arrival_offset_min,"
-                       " r.departure_offset_min, st.id, st.code, st.name"
-                       " FROM route_stops r JOIN stations st ON st.id = r.station_id"
-                       " WHERE r.train_id = $1 ORDER BY r.stop_order",
-                       trainId)) {
-    route.push_back(RouteStop{stationRefAt(r, 4), static_cast<int>(r.integer(0)),
-                              static_cast<int>(r.integer(1)), static_cast<int>(r.integer(2)),
-                              static_cast<int>(r.integer(3))});
-  }
+  for (Row r :
+       c.query(std::string(kRouteSelect) + "WHERE r.train_id = $1 ORDER BY r.stop_order", trainId))
+    route.push_back(routeStopAt(r));
   return route;
 }
 
 // `lock` is appended to the row's SELECT: "FOR UPDATE" before changing what others rely on,
 // "FOR KEY SHARE" to keep it from changing under a write that relies on it.
 std::optional<Train> loadTrain(Connection& c, Id id, std::string_view lock = "") {
-  auto rows = c.query("SELECT id, code, name FROM trains WHERE id = $1 " + std::string(lock), id);
+  auto rows = c.query(std::string(kTrainSelect) + "WHERE id = $1 " + std::string(lock), id);
   if (rows.empty()) return std::nullopt;
   Row r = rows.front();
   return Train{r.integer(0), r.text(1), r.text(2), loadCoaches(c, id), loadRoute(c, id)};
@@ -148,50 +98,27 @@ void replaceRoute(Connection& c, Id trainId, const std::vector<RouteStopSpec>& r
     // Held until commit, so the station cannot be deleted under the new route.
     if (c.query("SELECT 1 FROM stations WHERE id = $1 FOR KEY SHARE", stop.stationId).empty())
       domain::missing("Station", stop.stationId);
-    // The first stop has no arrival and the last no departure: keep them equal to the other.
-    int arrival = i == 0 ? stop.departureOffsetMinutes : stop.arrivalOffsetMinutes;
-    int departure = i + 1 == route.size() ? stop.arrivalOffsetMinutes : stop.departureOffsetMinutes;
+    StopOffsets offsets = stopOffsets(route, i);
     c.query(
         "INSERT INTO route_stops (train_id, stop_order, station_id, distance_km,"
         " arrival_offset_min, departure_offset_min) VALUES ($1, $2, $3, $4, $5, $6)",
-        trainId, static_cast<int>(i), stop.stationId, stop.distanceKm, arrival, departure);
+        trainId, static_cast<int>(i), stop.stationId, stop.distanceKm, offsets.arrival,
+        offsets.departure);
   }
 }
 
 // ---- trips
 
-constexpr std::string_view kTripSelect =
-    "SELECT t.id, t.code, t.departure_at, tr.id, tr.code, tr.name"
-    " FROM trips t JOIN trains tr ON tr.id = t.train_id ";
-
 // Reads the trips in `rows` (columns as kTripSelect) and fills in their stops.
 std::vector<Trip> tripsFrom(Connection& c, const Rows& rows) {
-  std::vector<Trip> trips;
-  std::vector<Id> ids;
-  std::unordered_map<Id, std::size_t> position;
-  for (Row r : rows) {
-    Trip trip;
-    trip.id = r.integer(0);
-    trip.code = r.text(1);
-    trip.departure = fromSeconds(r.integer(2));
-    trip.train = domain::TrainRef{r.integer(3), r.text(4), r.text(5)};
-    position[trip.id] = trips.size();
-    ids.push_back(trip.id);
-    trips.push_back(std::move(trip));
-  }
-  if (trips.empty()) return trips;
-  for (Row s : c.query("SELECT ts.trip_id, ts.stop_order, ts.distance_km, ts.arrival_at,"
-                       " ts.departure_at, st.id, st.code, st.name"
-                       " FROM trip_stops ts JOIN stations st ON st.id = ts.station_id"
-                       " WHERE ts.trip_id = ANY($1::bigint[])"
-                       " ORDER BY ts.trip_id, ts.stop_order",
-                       idArray(ids))) {
-    TripStop stop{stationRefAt(s, 5), static_cast<int>(s.integer(1)),
-                  fromSeconds(s.optionalInteger(3)), fromSeconds(s.optionalInteger(4)),
-                  static_cast<int>(s.integer(2))};
-    trips[position.at(s.integer(0))].stops.push_back(std::move(stop));
-  }
-  return trips;
+  TripCollector trips;
+  for (Row r : rows) trips.addTrip(r);
+  if (trips.empty()) return trips.take();
+  for (Row s : c.query(std::string(kTripStopSelect) + "WHERE ts.trip_id = ANY($1::bigint[])" +
+                           std::string(kTripStopOrder),
+                       idArray(trips.ids())))
+    trips.addStop(s);
+  return trips.take();
 }
 
 std::optional<Trip> loadTrip(Connection& c, Id id) {
@@ -217,53 +144,13 @@ void insertStops(Connection& c, Id tripId, const std::vector<TripStop>& stops) {
   }
 }
 
-// The train's route, refusing a train that has none: a trip needs stops. The train row stays
-// locked (KEY SHARE) until commit, so its route cannot be replaced under the new trip.
-std::vector<RouteStop> routeForTrip(Connection& c, Id trainId) {
-  Train train = requireTrain(c, trainId, "FOR KEY SHARE");
-  if (train.route.empty())
-    domain::conflict("Train " + train.code +
-                     " has no route yet; give it one before scheduling trips");
-  return train.route;
+// The train's route, refusing a train that has none. The train row stays locked (KEY SHARE)
+// until commit, so its route cannot be replaced under the new trip.
+std::vector<RouteStop> lockedRouteForTrip(Connection& c, Id trainId) {
+  return routeForTrip(requireTrain(c, trainId, "FOR KEY SHARE"));
 }
 
 // ---- tickets
-
-constexpr std::string_view kTicketSelect =
-    "SELECT tk.id, tk.user_id, tk.status, tk.price_cents, tk.booked_at, tk.canceled_at,"
-    " t.id, t.code, t.departure_at, tr.id, tr.code, tr.name,"
-    " fs.id, fs.code, fs.name, ds.id, ds.code, ds.name, a.departure_at, b.arrival_at,"
-    " s.id, s.number, s.seat_type, c.id, c.code, c.coach_index"
-    " FROM tickets tk"
-    " JOIN trips t ON t.id = tk.trip_id"
-    " JOIN trains tr ON tr.id = t.train_id"
-    " JOIN trip_stops a ON a.trip_id = tk.trip_id AND a.stop_order = tk.from_stop"
-    " JOIN stations fs ON fs.id = a.station_id"
-    " JOIN trip_stops b ON b.trip_id = tk.trip_id AND b.stop_order = tk.to_stop"
-    " JOIN stations ds ON ds.id = b.station_id"
-    " JOIN seats s ON s.id = tk.seat_id"
-    " JOIN coaches c ON c.id = s.coach_id ";
-
-Ticket ticketAt(const Row& r) {
-  Ticket t;
-  t.id = r.integer(0);
-  t.userId = r.integer(1);
-  t.status = r.text(2);
-  t.priceCents = r.integer(3);
-  t.bookedAt = fromSeconds(r.integer(4));
-  t.canceledAt = fromSeconds(r.optionalInteger(5));
-  t.tripId = r.integer(6);
-  t.tripCode = r.text(7);
-  t.tripDeparture = fromSeconds(r.integer(8));
-  t.train = domain::TrainRef{r.integer(9), r.text(10), r.text(11)};
-  t.fromStation = stationRefAt(r, 12);
-  t.toStation = stationRefAt(r, 15);
-  t.departure = fromSeconds(r.optionalInteger(18));
-  t.arrival = fromSeconds(r.optionalInteger(19));
-  t.seat = domain::TicketSeat{r.integer(20), r.text(21), r.text(22),
-                              r.integer(23), r.text(24), static_cast<int>(r.integer(25))};
-  return t;
-}
 
 Ticket loadTicket(Connection& c, Id id) {
   auto rows = c.query(std::string(kTicketSelect) + "WHERE tk.id = $1", id);
@@ -272,19 +159,6 @@ Ticket loadTicket(Connection& c, Id id) {
 }
 
 // ---- users
-
-constexpr std::string_view kUserSelect =
-    "SELECT id, email, full_name, role, phone, address, created_at, password_hash FROM users ";
-
-User userAt(const Row& r) {
-  return User{r.integer(0),
-              r.text(1),
-              r.text(2),
-              domain::parseRole(r.text(3)).value_or(domain::Role::Customer),
-              r.text(4),
-              r.text(5),
-              fromSeconds(r.integer(6))};
-}
 
 std::optional<User> loadUser(Connection& c, Id id, std::string_view lock = "") {
   auto rows = c.query(std::string(kUserSelect) + "WHERE id = $1 " + std::string(lock), id);
@@ -412,7 +286,7 @@ std::optional<Station> PostgresStore::findStation(Id id) {
 
 Station PostgresStore::createStation(const StationInput& in) {
   return single([&](Connection& c) {
-    return uniquely("A station with code " + in.code + " already exists", [&] {
+    return uniquely(codeTaken("station", in.code), [&] {
       return stationAt(
           c.query("INSERT INTO stations (code, name, phone, address, description)"
                   " VALUES ($1, $2, $3, $4, $5) RETURNING id, code, name, phone, address,"
@@ -425,7 +299,7 @@ Station PostgresStore::createStation(const StationInput& in) {
 
 Station PostgresStore::updateStation(Id id, const StationInput& in) {
   return single([&](Connection& c) {
-    auto rows = uniquely("A station with code " + in.code + " already exists", [&] {
+    auto rows = uniquely(codeTaken("station", in.code), [&] {
       return c.query(
           "UPDATE stations SET code = $2, name = $3, phone = $4, address = $5,"
           " description = $6 WHERE id = $1"
@@ -445,14 +319,10 @@ void PostgresStore::deleteStation(Id id) {
     if (rows.empty()) domain::missing("Station", id);
     Station station = stationAt(rows.front());
     auto routes = countOf(c, "SELECT COUNT(*) FROM route_stops WHERE station_id = $1", id);
-    if (routes > 0)
-      domain::conflict("Station " + station.code + " is a stop on the route of " +
-                       std::to_string(routes) + " train(s); it cannot be deleted");
+    refuseIfOnRoutes(station, routes);
     auto trips =
         countOf(c, "SELECT COUNT(DISTINCT trip_id) FROM trip_stops WHERE station_id = $1", id);
-    if (trips > 0)
-      domain::conflict("Station " + station.code + " is a stop of " + std::to_string(trips) +
-                       " trip(s); it cannot be deleted");
+    refuseIfOnTrips(station, trips);
     c.query("DELETE FROM stations WHERE id = $1", id);
   });
 }
@@ -474,7 +344,7 @@ std::optional<Train> PostgresStore::findTrain(Id id) {
 
 Train PostgresStore::createTrain(const TrainInput& in) {
   return write([&](Connection& c) {
-    Id id = uniquely("A train with code " + in.code + " already exists", [&] {
+    Id id = uniquely(codeTaken("train", in.code), [&] {
       return c
           .query("INSERT INTO trains (code, name) VALUES ($1, $2) RETURNING id", in.code, in.name)
           .front()
@@ -492,11 +362,9 @@ Train PostgresStore::updateTrain(Id id, const TrainInput& in) {
     Train train = requireTrain(c, id, "FOR UPDATE");
     if (in.coaches || in.route) {
       auto trips = countOf(c, "SELECT COUNT(*) FROM trips WHERE train_id = $1", id);
-      if (trips > 0)
-        domain::conflict("Train " + train.code + " has " + std::to_string(trips) +
-                         " trip(s); its coaches and route cannot change");
+      refuseRebuildIfTrips(train, trips);
     }
-    uniquely("A train with code " + in.code + " already exists", [&] {
+    uniquely(codeTaken("train", in.code), [&] {
       c.query("UPDATE trains SET code = $2, name = $3 WHERE id = $1", id, in.code, in.name);
     });
     if (in.coaches) replaceCoaches(c, id, *in.coaches);
@@ -509,9 +377,7 @@ void PostgresStore::deleteTrain(Id id) {
   write([&](Connection& c) {
     Train train = requireTrain(c, id, "FOR UPDATE");
     auto trips = countOf(c, "SELECT COUNT(*) FROM trips WHERE train_id = $1", id);
-    if (trips > 0)
-      domain::conflict("Train " + train.code + " has " + std::to_string(trips) +
-                       " trip(s); delete them first");
+    refuseDeleteIfTrips(train, trips);
     c.query("DELETE FROM trains WHERE id = $1", id);
   });
 }
@@ -544,8 +410,8 @@ std::vector<Trip> PostgresStore::searchTrips(Id fromStation, Id toStation, Insta
 
 Trip PostgresStore::createTrip(const TripInput& in) {
   return write([&](Connection& c) {
-    auto route = routeForTrip(c, in.trainId);
-    Id id = uniquely("A trip with code " + in.code + " already exists", [&] {
+    auto route = lockedRouteForTrip(c, in.trainId);
+    Id id = uniquely(codeTaken("trip", in.code), [&] {
       return c
           .query(
               "INSERT INTO trips (code, train_id, departure_at) VALUES ($1, $2, $3)"
@@ -564,11 +430,9 @@ Trip PostgresStore::updateTrip(Id id, const TripInput& in) {
     // Bookings hold the trip FOR KEY SHARE: once this lock is ours, the ticket count is final.
     Trip trip = lockTripForChange(c, id);
     if (in.trainId != trip.train.id) {
-      auto route = routeForTrip(c, in.trainId);
+      auto route = lockedRouteForTrip(c, in.trainId);
       auto tickets = countOf(c, "SELECT COUNT(*) FROM tickets WHERE trip_id = $1", id);
-      if (tickets > 0)
-        domain::conflict("Trip " + trip.code + " has " + std::to_string(tickets) +
-                         " ticket(s); its train cannot change");
+      refuseNewTrainIfTickets(trip, tickets);
       c.query("DELETE FROM trip_stops WHERE trip_id = $1", id);
       insertStops(c, id, domain::stopsFromRoute(route, in.departure));
     } else if (in.departure != trip.departure) {
@@ -578,7 +442,7 @@ Trip PostgresStore::updateTrip(Id id, const TripInput& in) {
           " WHERE trip_id = $1",
           id, toSeconds(in.departure) - toSeconds(trip.departure));
     }
-    uniquely("A trip with code " + in.code + " already exists", [&] {
+    uniquely(codeTaken("trip", in.code), [&] {
       c.query("UPDATE trips SET code = $2, train_id = $3, departure_at = $4 WHERE id = $1", id,
               in.code, in.trainId, toSeconds(in.departure));
     });
@@ -590,9 +454,7 @@ void PostgresStore::deleteTrip(Id id) {
   write([&](Connection& c) {
     Trip trip = lockTripForChange(c, id);
     auto tickets = countOf(c, "SELECT COUNT(*) FROM tickets WHERE trip_id = $1", id);
-    if (tickets > 0)
-      domain::conflict("Trip " + trip.code + " has " + std::to_string(tickets) +
-                       " ticket(s); it cannot be deleted");
+    refuseDeleteIfTickets(trip, tickets);
     c.query("DELETE FROM trips WHERE id = $1", id);
   });
 }
@@ -629,7 +491,7 @@ Ticket PostgresStore::bookTicket(const domain::NewTicket& t) {
         "SELECT c.code, s.number FROM seats s JOIN coaches c ON c.id = s.coach_id"
         " WHERE s.id = $1 AND c.train_id = $2",
         t.seatId, trip.front().integer(0));
-    if (seat.empty()) domain::notFound("Seat " + idText(t.seatId) + " is not on this trip's train");
+    if (seat.empty()) seatNotOnTrain(t.seatId);
     // The trip's stops may have changed since the booking looked at them.
     if (c.query("SELECT COUNT(*) FROM trip_stops WHERE trip_id = $1"
                 " AND ((stop_order = $2 AND station_id = $3)"
@@ -637,7 +499,7 @@ Ticket PostgresStore::bookTicket(const domain::NewTicket& t) {
                 t.tripId, t.fromStop, t.fromStationId, t.toStop, t.toStationId)
             .front()
             .integer(0) != 2)
-      domain::conflict("This trip's stops have changed; please search again");
+      stopsChanged();
     Id id = 0;
     try {
       // The exclusion constraint decides: a racing booking of an overlapping stretch, from
@@ -652,8 +514,7 @@ Ticket PostgresStore::bookTicket(const domain::NewTicket& t) {
                .integer(0);
     } catch (const PgError& e) {
       if (!e.isExclusionViolation()) throw;
-      domain::conflict("Seat " + seat.front().text(1) + " in coach " + seat.front().text(0) +
-                       " is already booked for part of this journey");
+      seatTaken(seat.front().text(0), seat.front().text(1));
     }
     return loadTicket(c, id);
   });
@@ -670,7 +531,7 @@ Ticket PostgresStore::cancelTicket(Id ticketId, Id userId, Instant at) {
       // know.
       if (c.query("SELECT 1 FROM tickets WHERE id = $1 AND user_id = $2", ticketId, userId).empty())
         domain::missing("Ticket", ticketId);
-      domain::conflict("Ticket " + idText(ticketId) + " is already canceled");
+      alreadyCanceled(ticketId);
     }
     return loadTicket(c, ticketId);
   });
@@ -714,7 +575,7 @@ std::optional<Credentials> PostgresStore::findCredentials(std::string_view email
 User PostgresStore::createUser(const UserInput& in, const std::string& passwordHash,
                                Instant createdAt) {
   return single([&](Connection& c) {
-    return uniquely("An account with this email already exists", [&] {
+    return uniquely(kEmailTaken, [&] {
       return userAt(
           c.query("INSERT INTO users (email, full_name, role, phone, address, password_hash,"
                   " created_at) VALUES ($1, $2, $3, $4, $5, $6, $7)"
@@ -730,7 +591,7 @@ User PostgresStore::updateUser(Id id, const UserInput& in,
                                const std::optional<std::string>& passwordHash,
                                const std::string& keepSession) {
   return write([&](Connection& c) {
-    auto rows = uniquely("An account with this email already exists", [&] {
+    auto rows = uniquely(kEmailTaken, [&] {
       return c.query(
           "UPDATE users SET email = $2, full_name = $3, role = $4, phone = $5, address = $6"
           " WHERE id = $1 RETURNING id, email, full_name, role, phone, address, created_at",
@@ -752,9 +613,7 @@ void PostgresStore::deleteUser(Id id) {
     // A booking being written now holds the user FOR KEY SHARE (its foreign key): wait for it.
     auto user = domain::existing(loadUser(c, id, "FOR UPDATE"), "User", id);
     auto tickets = countOf(c, "SELECT COUNT(*) FROM tickets WHERE user_id = $1", id);
-    if (tickets > 0)
-      domain::conflict("User " + user.email + " has " + std::to_string(tickets) +
-                       " ticket(s); the account cannot be deleted");
+    refuseDeleteIfTickets(user, tickets);
     c.query("DELETE FROM users WHERE id = $1", id);
   });
 }
@@ -775,11 +634,9 @@ void PostgresStore::createSession(const std::string& tokenHash, Id userId, Insta
 
 std::optional<User> PostgresStore::userForSession(const std::string& tokenHash, Instant now) {
   return single([&](Connection& c) -> std::optional<User> {
-    auto rows = c.query(
-        "SELECT u.id, u.email, u.full_name, u.role, u.phone, u.address, u.created_at"
-        " FROM sessions se JOIN users u ON u.id = se.user_id"
-        " WHERE se.token_hash = $1 AND se.expires_at > $2",
-        Bytes{tokenHash}, toSeconds(now));
+    auto rows =
+        c.query(std::string(kSessionUserSelect) + "WHERE se.token_hash = $1 AND se.expires_at > $2",
+                Bytes{tokenHash}, toSeconds(now));
     if (rows.empty()) return std::nullopt;
     return userAt(rows.front());
   });
@@ -789,35 +646,10 @@ std::optional<User> PostgresStore::userForSession(const std::string& tokenHash, 
 
 std::vector<RevenueRow> PostgresStore::trainRevenue(Instant departsFrom, Instant departsBefore) {
   return single([&](Connection& c) {
+    static const std::string kRevenue = queries::trainRevenue("$1", "$2");
     std::vector<RevenueRow> rows;
-    for (Row r :
-         c.query("WITH period_trips AS ("
-                 "   SELECT t.id, t.train_id, (SELECT MAX(distance_km) FROM trip_stops"
-                 "     WHERE trip_id = t.id) AS km"
-                 "   FROM trips t WHERE t.departure_at >= $1 AND t.departure_at < $2),"
-                 " seat_counts AS ("
-                 "   SELECT c.train_id, COUNT(*) AS seats FROM coaches c"
-                 "   JOIN seats s ON s.coach_id = c.id GROUP BY c.train_id),"
-                 " offered AS ("
-                 "   SELECT p.train_id, SUM(COALESCE(p.km, 0) * COALESCE(sc.seats, 0)) AS seat_km"
-                 "   FROM period_trips p LEFT JOIN seat_counts sc ON sc.train_id = p.train_id"
-                 "   GROUP BY p.train_id),"
-                 " sold AS ("
-                 "   SELECT p.train_id, COUNT(*) AS tickets, SUM(tk.price_cents) AS revenue,"
-                 "     SUM(b.distance_km - a.distance_km) AS seat_km"
-                 "   FROM tickets tk JOIN period_trips p ON p.id = tk.trip_id"
-                 "   JOIN trip_stops a ON a.trip_id = tk.trip_id AND a.stop_order = tk.from_stop"
-                 "   JOIN trip_stops b ON b.trip_id = tk.trip_id AND b.stop_order = tk.to_stop"
-                 "   WHERE tk.status = 'BOOKED' GROUP BY p.train_id)"
-                 " SELECT tr.id, tr.code, tr.name, COALESCE(sold.tickets, 0),"
-                 "   COALESCE(sold.revenue, 0), COALESCE(sold.seat_km, 0),"
-                 "   COALESCE(offered.seat_km, 0)"
-                 " FROM trains tr LEFT JOIN offered ON offered.train_id = tr.id"
-                 " LEFT JOIN sold ON sold.train_id = tr.id ORDER BY tr.id",
-                 toSeconds(departsFrom), toSeconds(departsBefore))) {
-      rows.push_back(RevenueRow{domain::TrainRef{r.integer(0), r.text(1), r.text(2)}, r.integer(3),
-                                r.integer(4), r.integer(5), r.integer(6)});
-    }
+    for (Row r : c.query(kRevenue, toSeconds(departsFrom), toSeconds(departsBefore)))
+      rows.push_back(revenueRowAt(r));
     return rows;
   });
 }

@@ -1,48 +1,25 @@
 #include "store/sqlite/SqliteStore.h"
 
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 #include "domain/Errors.h"
 #include "domain/Rules.h"
+#include "store/Checks.h"
+#include "store/DomainNames.h"
+#include "store/Queries.h"
+#include "store/RowMapping.h"
 #include "store/Seconds.h"
 #include "store/sqlite/Migrations.h"
 
 namespace ferrovo::store::sqlite {
 
-using domain::Coach;
-using domain::CoachSpec;
-using domain::Credentials;
-using domain::RevenueRow;
-using domain::RouteStop;
-using domain::RouteStopSpec;
-using domain::SeatState;
-using domain::Station;
-using domain::StationInput;
-using domain::StationRef;
-using domain::Ticket;
-using domain::Train;
-using domain::TrainInput;
-using domain::Trip;
-using domain::TripInput;
-using domain::TripStop;
-using domain::User;
-using domain::UserInput;
+using namespace queries;
 
 namespace {
 
-std::string idText(Id id) { return std::to_string(id); }
-
 // A JSON array of ids, for `IN (SELECT value FROM json_each(?))`.
-std::string idArray(const std::vector<Id>& ids) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (i > 0) text += ',';
-    text += idText(ids[i]);
-  }
-  return text + "]";
-}
+std::string idArray(const std::vector<Id>& ids) { return "[" + idList(ids) + "]"; }
 
 // The single integer of a one-row query with one id parameter.
 std::int64_t countOf(Connection& c, std::string_view sql, Id id) {
@@ -52,29 +29,12 @@ std::int64_t countOf(Connection& c, std::string_view sql, Id id) {
   return s.integer(0);
 }
 
-// Runs a write that may hit a unique index, turning that into a Conflict with `message`.
 template <class Write>
 void uniquely(const std::string& message, Write&& write) {
-  try {
-    write();
-  } catch (const SqliteError& e) {
-    if (e.isUniqueViolation()) domain::conflict(message);
-    throw;
-  }
-}
-
-StationRef stationRefAt(const Statement& s, int column) {
-  return StationRef{s.integer(column), s.text(column + 1), s.text(column + 2)};
+  store::uniquely<SqliteError>(message, std::forward<Write>(write));
 }
 
 // ---- stations
-
-constexpr std::string_view kStationSelect =
-    "SELECT id, code, name, phone, address, description FROM stations ";
-
-Station stationAt(const Statement& s) {
-  return Station{s.integer(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5)};
-}
 
 std::optional<Station> loadStation(Connection& c, Id id) {
   auto s = c.prepare(std::string(kStationSelect) + "WHERE id = ?1");
@@ -90,37 +50,24 @@ Station requireStation(Connection& c, Id id) {
 // ---- trains
 
 std::vector<Coach> loadCoaches(Connection& c, Id trainId) {
-  auto s = c.prepare(
-      "SELECT c.id, c.code, c.coach_index, COALESCE(MIN(s.seat_type), ''), COUNT(s.id)"
-      " FROM coaches c LEFT JOIN seats s ON s.coach_id = c.id"
-      " WHERE c.train_id = ?1 GROUP BY c.id ORDER BY c.coach_index");
+  auto s =
+      c.prepare(std::string(kCoachSelect) + "WHERE c.train_id = ?1" + std::string(kCoachGroup));
   s.bind(1, trainId);
   std::vector<Coach> coaches;
-  while (s.step()) {
-    coaches.push_back(Coach{s.integer(0), s.text(1), static_cast<int>(s.integer(2)), s.text(3),
-                            static_cast<int>(s.integer(4))});
-  }
+  while (s.step()) coaches.push_back(coachAt(s));
   return coaches;
 }
 
 std::vector<RouteStop> loadRoute(Connection& c, Id trainId) {
-  auto s = c.prepare(
-      "SELECT r.stop_order, r.distance_km, r.arrival_offset_min, r.departure_offset_min,"
-      " st.id, st.code, st.name"
-      " FROM route_stops r JOIN stations st ON st.id = r.station_id"
-      " WHERE r.train_id = ?1 ORDER BY r.stop_order");
+  auto s = c.prepare(std::string(kRouteSelect) + "WHERE r.train_id = ?1 ORDER BY r.stop_order");
   s.bind(1, trainId);
   std::vector<RouteStop> route;
-  while (s.step()) {
-    route.push_back(RouteStop{stationRefAt(s, 4), static_cast<int>(s.integer(0)),
-                              static_cast<int>(s.integer(1)), static_cast<int>(s.integer(2)),
-                              static_cast<int>(s.integer(3))});
-  }
+  while (s.step()) route.push_back(routeStopAt(s));
   return route;
 }
 
 std::optional<Train> loadTrain(Connection& c, Id id) {
-  auto s = c.prepare("SELECT id, code, name FROM trains WHERE id = ?1");
+  auto s = c.prepare(std::string(kTrainSelect) + "WHERE id = ?1");
   s.bind(1, id);
   if (!s.step()) return std::nullopt;
   Train train{s.integer(0), s.text(1), s.text(2), loadCoaches(c, id), loadRoute(c, id)};
@@ -152,56 +99,31 @@ void replaceRoute(Connection& c, Id trainId, const std::vector<RouteStopSpec>& r
   for (std::size_t i = 0; i < route.size(); ++i) {
     const RouteStopSpec& stop = route[i];
     requireStation(c, stop.stationId);
-    // The first stop has no arrival and the last no departure: keep them equal to the other.
-    int arrival = i == 0 ? stop.departureOffsetMinutes : stop.arrivalOffsetMinutes;
-    int departure = i + 1 == route.size() ? stop.arrivalOffsetMinutes : stop.departureOffsetMinutes;
+    StopOffsets offsets = stopOffsets(route, i);
     insert.reset();
     insert.bind(1, trainId)
         .bind(2, static_cast<int>(i))
         .bind(3, stop.stationId)
         .bind(4, stop.distanceKm)
-        .bind(5, arrival)
-        .bind(6, departure)
+        .bind(5, offsets.arrival)
+        .bind(6, offsets.departure)
         .run();
   }
 }
 
 // ---- trips
 
-constexpr std::string_view kTripSelect =
-    "SELECT t.id, t.code, t.departure_at, tr.id, tr.code, tr.name"
-    " FROM trips t JOIN trains tr ON tr.id = t.train_id ";
-
 // Reads the trips selected by `rows` (columns as kTripSelect) and fills in their stops.
 std::vector<Trip> tripsFrom(Connection& c, Statement& rows) {
-  std::vector<Trip> trips;
-  std::vector<Id> ids;
-  std::unordered_map<Id, std::size_t> position;
-  while (rows.step()) {
-    Trip trip;
-    trip.id = rows.integer(0);
-    trip.code = rows.text(1);
-    trip.departure = fromSeconds(rows.integer(2));
-    trip.train = domain::TrainRef{rows.integer(3), rows.text(4), rows.text(5)};
-    position[trip.id] = trips.size();
-    ids.push_back(trip.id);
-    trips.push_back(std::move(trip));
-  }
-  if (trips.empty()) return trips;
-  auto stops = c.prepare(
-      "SELECT ts.trip_id, ts.stop_order, ts.distance_km, ts.arrival_at, ts.departure_at,"
-      " st.id, st.code, st.name"
-      " FROM trip_stops ts JOIN stations st ON st.id = ts.station_id"
-      " WHERE ts.trip_id IN (SELECT value FROM json_each(?1))"
-      " ORDER BY ts.trip_id, ts.stop_order");
-  stops.bind(1, idArray(ids));
-  while (stops.step()) {
-    TripStop stop{stationRefAt(stops, 5), static_cast<int>(stops.integer(1)),
-                  fromSeconds(stops.optionalInteger(3)), fromSeconds(stops.optionalInteger(4)),
-                  static_cast<int>(stops.integer(2))};
-    trips[position.at(stops.integer(0))].stops.push_back(std::move(stop));
-  }
-  return trips;
+  TripCollector trips;
+  while (rows.step()) trips.addTrip(rows);
+  if (trips.empty()) return trips.take();
+  auto stops = c.prepare(std::string(kTripStopSelect) +
+                         "WHERE ts.trip_id IN (SELECT value FROM json_each(?1))" +
+                         std::string(kTripStopOrder));
+  stops.bind(1, idArray(trips.ids()));
+  while (stops.step()) trips.addStop(stops);
+  return trips.take();
 }
 
 std::optional<Trip> loadTrip(Connection& c, Id id) {
@@ -228,52 +150,7 @@ void insertStops(Connection& c, Id tripId, const std::vector<TripStop>& stops) {
   }
 }
 
-// The train's route, refusing a train that has none: a trip needs stops.
-std::vector<RouteStop> routeForTrip(Connection& c, Id trainId) {
-  Train train = requireTrain(c, trainId);
-  if (train.route.empty())
-    domain::conflict("Train " + train.code +
-                     " has no route yet; give it one before scheduling trips");
-  return train.route;
-}
-
 // ---- tickets
-
-constexpr std::string_view kTicketSelect =
-    "SELECT tk.id, tk.user_id, tk.status, tk.price_cents, tk.booked_at, tk.canceled_at,"
-    " t.id, t.code, t.departure_at, tr.id, tr.code, tr.name,"
-    " fs.id, fs.code, fs.name, ds.id, ds.code, ds.name, a.departure_at, b.arrival_at,"
-    " s.id, s.number, s.seat_type, c.id, c.code, c.coach_index"
-    " FROM tickets tk"
-    " JOIN trips t ON t.id = tk.trip_id"
-    " JOIN trains tr ON tr.id = t.train_id"
-    " JOIN trip_stops a ON a.trip_id = tk.trip_id AND a.stop_order = tk.from_stop"
-    " JOIN stations fs ON fs.id = a.station_id"
-    " JOIN trip_stops b ON b.trip_id = tk.trip_id AND b.stop_order = tk.to_stop"
-    " JOIN stations ds ON ds.id = b.station_id"
-    " JOIN seats s ON s.id = tk.seat_id"
-    " JOIN coaches c ON c.id = s.coach_id ";
-
-Ticket ticketAt(const Statement& s) {
-  Ticket t;
-  t.id = s.integer(0);
-  t.userId = s.integer(1);
-  t.status = s.text(2);
-  t.priceCents = s.integer(3);
-  t.bookedAt = fromSeconds(s.integer(4));
-  t.canceledAt = fromSeconds(s.optionalInteger(5));
-  t.tripId = s.integer(6);
-  t.tripCode = s.text(7);
-  t.tripDeparture = fromSeconds(s.integer(8));
-  t.train = domain::TrainRef{s.integer(9), s.text(10), s.text(11)};
-  t.fromStation = stationRefAt(s, 12);
-  t.toStation = stationRefAt(s, 15);
-  t.departure = fromSeconds(s.optionalInteger(18));
-  t.arrival = fromSeconds(s.optionalInteger(19));
-  t.seat = domain::TicketSeat{s.integer(20), s.text(21), s.text(22),
-                              s.integer(23), s.text(24), static_cast<int>(s.integer(25))};
-  return t;
-}
 
 Ticket loadTicket(Connection& c, Id id) {
   auto s = c.prepare(std::string(kTicketSelect) + "WHERE tk.id = ?1");
@@ -283,19 +160,6 @@ Ticket loadTicket(Connection& c, Id id) {
 }
 
 // ---- users
-
-constexpr std::string_view kUserSelect =
-    "SELECT id, email, full_name, role, phone, address, created_at, password_hash FROM users ";
-
-User userAt(const Statement& s) {
-  return User{s.integer(0),
-              s.text(1),
-              s.text(2),
-              domain::parseRole(s.text(3)).value_or(domain::Role::Customer),
-              s.text(4),
-              s.text(5),
-              fromSeconds(s.integer(6))};
-}
 
 std::optional<User> loadUser(Connection& c, Id id) {
   auto s = c.prepare(std::string(kUserSelect) + "WHERE id = ?1");
@@ -350,9 +214,9 @@ void SqliteStore::giveBack(std::unique_ptr<Connection> connection) {
 }
 
 template <class Work>
-auto SqliteStore::read(Work&& work) {
+auto SqliteStore::transact(Transaction::Kind kind, Work&& work) {
   Lease lease = borrow();
-  Transaction transaction(*lease, Transaction::Kind::Read);
+  Transaction transaction(*lease, kind);
   if constexpr (std::is_void_v<decltype(work(*lease))>) {
     work(*lease);
     transaction.commit();
@@ -364,18 +228,14 @@ auto SqliteStore::read(Work&& work) {
 }
 
 template <class Work>
+auto SqliteStore::read(Work&& work) {
+  return transact(Transaction::Kind::Read, std::forward<Work>(work));
+}
+
+template <class Work>
 auto SqliteStore::write(Work&& work) {
   std::lock_guard writer(writeMutex_);
-  Lease lease = borrow();
-  Transaction transaction(*lease, Transaction::Kind::Write);
-  if constexpr (std::is_void_v<decltype(work(*lease))>) {
-    work(*lease);
-    transaction.commit();
-  } else {
-    auto result = work(*lease);
-    transaction.commit();
-    return result;
-  }
+  return transact(Transaction::Kind::Write, std::forward<Work>(work));
 }
 
 // ---- settings
@@ -420,7 +280,7 @@ std::optional<Station> SqliteStore::findStation(Id id) {
 
 Station SqliteStore::createStation(const StationInput& in) {
   return write([&](Connection& c) {
-    uniquely("A station with code " + in.code + " already exists", [&] {
+    uniquely(codeTaken("station", in.code), [&] {
       c.prepare(
            "INSERT INTO stations (code, name, phone, address, description)"
            " VALUES (?1, ?2, ?3, ?4, ?5)")
@@ -438,7 +298,7 @@ Station SqliteStore::createStation(const StationInput& in) {
 Station SqliteStore::updateStation(Id id, const StationInput& in) {
   return write([&](Connection& c) {
     requireStation(c, id);
-    uniquely("A station with code " + in.code + " already exists", [&] {
+    uniquely(codeTaken("station", in.code), [&] {
       c.prepare(
            "UPDATE stations SET code = ?2, name = ?3, phone = ?4, address = ?5,"
            " description = ?6 WHERE id = ?1")
@@ -458,14 +318,10 @@ void SqliteStore::deleteStation(Id id) {
   write([&](Connection& c) {
     Station station = requireStation(c, id);
     auto routes = countOf(c, "SELECT COUNT(*) FROM route_stops WHERE station_id = ?1", id);
-    if (routes > 0)
-      domain::conflict("Station " + station.code + " is a stop on the route of " +
-                       std::to_string(routes) + " train(s); it cannot be deleted");
+    refuseIfOnRoutes(station, routes);
     auto trips =
         countOf(c, "SELECT COUNT(DISTINCT trip_id) FROM trip_stops WHERE station_id = ?1", id);
-    if (trips > 0)
-      domain::conflict("Station " + station.code + " is a stop of " + std::to_string(trips) +
-                       " trip(s); it cannot be deleted");
+    refuseIfOnTrips(station, trips);
     c.prepare("DELETE FROM stations WHERE id = ?1").bind(1, id).run();
   });
 }
@@ -491,7 +347,7 @@ std::optional<Train> SqliteStore::findTrain(Id id) {
 
 Train SqliteStore::createTrain(const TrainInput& in) {
   return write([&](Connection& c) {
-    uniquely("A train with code " + in.code + " already exists", [&] {
+    uniquely(codeTaken("train", in.code), [&] {
       c.prepare("INSERT INTO trains (code, name) VALUES (?1, ?2)")
           .bind(1, in.code)
           .bind(2, in.name)
@@ -509,11 +365,9 @@ Train SqliteStore::updateTrain(Id id, const TrainInput& in) {
     Train train = requireTrain(c, id);
     if (in.coaches || in.route) {
       auto trips = countOf(c, "SELECT COUNT(*) FROM trips WHERE train_id = ?1", id);
-      if (trips > 0)
-        domain::conflict("Train " + train.code + " has " + std::to_string(trips) +
-                         " trip(s); its coaches and route cannot change");
+      refuseRebuildIfTrips(train, trips);
     }
-    uniquely("A train with code " + in.code + " already exists", [&] {
+    uniquely(codeTaken("train", in.code), [&] {
       c.prepare("UPDATE trains SET code = ?2, name = ?3 WHERE id = ?1")
           .bind(1, id)
           .bind(2, in.code)
@@ -530,9 +384,7 @@ void SqliteStore::deleteTrain(Id id) {
   write([&](Connection& c) {
     Train train = requireTrain(c, id);
     auto trips = countOf(c, "SELECT COUNT(*) FROM trips WHERE train_id = ?1", id);
-    if (trips > 0)
-      domain::conflict("Train " + train.code + " has " + std::to_string(trips) +
-                       " trip(s); delete them first");
+    refuseDeleteIfTrips(train, trips);
     c.prepare("DELETE FROM trains WHERE id = ?1").bind(1, id).run();
   });
 }
@@ -569,8 +421,8 @@ std::vector<Trip> SqliteStore::searchTrips(Id fromStation, Id toStation, Instant
 
 Trip SqliteStore::createTrip(const TripInput& in) {
   return write([&](Connection& c) {
-    auto route = routeForTrip(c, in.trainId);
-    uniquely("A trip with code " + in.code + " already exists", [&] {
+    auto route = routeForTrip(requireTrain(c, in.trainId));
+    uniquely(codeTaken("trip", in.code), [&] {
       c.prepare("INSERT INTO trips (code, train_id, departure_at) VALUES (?1, ?2, ?3)")
           .bind(1, in.code)
           .bind(2, in.trainId)
@@ -587,11 +439,9 @@ Trip SqliteStore::updateTrip(Id id, const TripInput& in) {
   return write([&](Connection& c) {
     auto trip = domain::existing(loadTrip(c, id), "Trip", id);
     if (in.trainId != trip.train.id) {
-      auto route = routeForTrip(c, in.trainId);
+      auto route = routeForTrip(requireTrain(c, in.trainId));
       auto tickets = countOf(c, "SELECT COUNT(*) FROM tickets WHERE trip_id = ?1", id);
-      if (tickets > 0)
-        domain::conflict("Trip " + trip.code + " has " + std::to_string(tickets) +
-                         " ticket(s); its train cannot change");
+      refuseNewTrainIfTickets(trip, tickets);
       c.prepare("DELETE FROM trip_stops WHERE trip_id = ?1").bind(1, id).run();
       insertStops(c, id, domain::stopsFromRoute(route, in.departure));
     } else if (in.departure != trip.departure) {
@@ -603,7 +453,7 @@ Trip SqliteStore::updateTrip(Id id, const TripInput& in) {
           .bind(2, toSeconds(in.departure) - toSeconds(trip.departure))
           .run();
     }
-    uniquely("A trip with code " + in.code + " already exists", [&] {
+    uniquely(codeTaken("trip", in.code), [&] {
       c.prepare("UPDATE trips SET code = ?2, train_id = ?3, departure_at = ?4 WHERE id = ?1")
           .bind(1, id)
           .bind(2, in.code)
@@ -619,9 +469,7 @@ void SqliteStore::deleteTrip(Id id) {
   write([&](Connection& c) {
     auto trip = domain::existing(loadTrip(c, id), "Trip", id);
     auto tickets = countOf(c, "SELECT COUNT(*) FROM tickets WHERE trip_id = ?1", id);
-    if (tickets > 0)
-      domain::conflict("Trip " + trip.code + " has " + std::to_string(tickets) +
-                       " ticket(s); it cannot be deleted");
+    refuseDeleteIfTickets(trip, tickets);
     c.prepare("DELETE FROM trips WHERE id = ?1").bind(1, id).run();
   });
 }
@@ -659,8 +507,7 @@ Ticket SqliteStore::bookTicket(const domain::NewTicket& t) {
           " JOIN trips t ON t.train_id = c.train_id WHERE s.id = ?1 AND t.id = ?2");
       s.bind(1, t.seatId).bind(2, t.tripId);
       s.step();
-      if (s.integer(0) == 0)
-        domain::notFound("Seat " + idText(t.seatId) + " is not on this trip's train");
+      if (s.integer(0) == 0) seatNotOnTrain(t.seatId);
     }
     {
       // The trip's stops may have changed since the booking looked at them.
@@ -673,8 +520,7 @@ Ticket SqliteStore::bookTicket(const domain::NewTicket& t) {
           .bind(4, t.toStop)
           .bind(5, t.toStationId);
       s.step();
-      if (s.integer(0) != 2)
-        domain::conflict("This trip's stops have changed; please search again");
+      if (s.integer(0) != 2) stopsChanged();
     }
     {
       auto s = c.prepare(
@@ -683,9 +529,7 @@ Ticket SqliteStore::bookTicket(const domain::NewTicket& t) {
           " WHERE tk.trip_id = ?1 AND tk.seat_id = ?2 AND tk.status = 'BOOKED'"
           " AND tk.from_stop < ?4 AND ?3 < tk.to_stop LIMIT 1");
       s.bind(1, t.tripId).bind(2, t.seatId).bind(3, t.fromStop).bind(4, t.toStop);
-      if (s.step())
-        domain::conflict("Seat " + s.text(1) + " in coach " + s.text(0) +
-                         " is already booked for part of this journey");
+      if (s.step()) seatTaken(s.text(0), s.text(1));
     }
     c.prepare(
          "INSERT INTO tickets (user_id, trip_id, seat_id, from_stop, to_stop, status,"
@@ -712,8 +556,7 @@ Ticket SqliteStore::cancelTicket(Id ticketId, Id userId, Instant at) {
       if (!s.step()) domain::missing("Ticket", ticketId);
       status = s.text(0);
     }
-    if (status != domain::kBooked)
-      domain::conflict("Ticket " + idText(ticketId) + " is already canceled");
+    if (status != domain::kBooked) alreadyCanceled(ticketId);
     c.prepare("UPDATE tickets SET status = 'CANCELED', canceled_at = ?2 WHERE id = ?1")
         .bind(1, ticketId)
         .bind(2, toSeconds(at))
@@ -760,7 +603,7 @@ std::optional<Credentials> SqliteStore::findCredentials(std::string_view email) 
 User SqliteStore::createUser(const UserInput& in, const std::string& passwordHash,
                              Instant createdAt) {
   return write([&](Connection& c) {
-    uniquely("An account with this email already exists", [&] {
+    uniquely(kEmailTaken, [&] {
       c.prepare(
            "INSERT INTO users (email, full_name, role, phone, address, password_hash, created_at)"
            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
@@ -782,7 +625,7 @@ User SqliteStore::updateUser(Id id, const UserInput& in,
                              const std::string& keepSession) {
   return write([&](Connection& c) {
     domain::existing(loadUser(c, id), "User", id);
-    uniquely("An account with this email already exists", [&] {
+    uniquely(kEmailTaken, [&] {
       c.prepare(
            "UPDATE users SET email = ?2, full_name = ?3, role = ?4, phone = ?5, address = ?6"
            " WHERE id = ?1")
@@ -813,9 +656,7 @@ void SqliteStore::deleteUser(Id id) {
   write([&](Connection& c) {
     auto user = domain::existing(loadUser(c, id), "User", id);
     auto tickets = countOf(c, "SELECT COUNT(*) FROM tickets WHERE user_id = ?1", id);
-    if (tickets > 0)
-      domain::conflict("User " + user.email + " has " + std::to_string(tickets) +
-                       " ticket(s); the account cannot be deleted");
+    refuseDeleteIfTickets(user, tickets);
     c.prepare("DELETE FROM users WHERE id = ?1").bind(1, id).run();
   });
 }
@@ -842,10 +683,8 @@ void SqliteStore::createSession(const std::string& tokenHash, Id userId, Instant
 
 std::optional<User> SqliteStore::userForSession(const std::string& tokenHash, Instant now) {
   return read([&](Connection& c) -> std::optional<User> {
-    auto s = c.prepare(
-        "SELECT u.id, u.email, u.full_name, u.role, u.phone, u.address, u.created_at"
-        " FROM sessions se JOIN users u ON u.id = se.user_id"
-        " WHERE se.token_hash = ?1 AND se.expires_at > ?2");
+    auto s = c.prepare(std::string(kSessionUserSelect) +
+                       "WHERE se.token_hash = ?1 AND se.expires_at > ?2");
     s.bindBlob(1, tokenHash).bind(2, toSeconds(now));
     if (!s.step()) return std::nullopt;
     return userAt(s);
@@ -856,34 +695,12 @@ std::optional<User> SqliteStore::userForSession(const std::string& tokenHash, In
 
 std::vector<RevenueRow> SqliteStore::trainRevenue(Instant departsFrom, Instant departsBefore) {
   return read([&](Connection& c) {
-    auto s = c.prepare(
-        "WITH period_trips AS ("
-        "   SELECT t.id, t.train_id, (SELECT MAX(distance_km) FROM trip_stops"
-        "     WHERE trip_id = t.id) AS km"
-        "   FROM trips t WHERE t.departure_at >= ?1 AND t.departure_at < ?2),"
-        " seat_counts AS ("
-        "   SELECT c.train_id, COUNT(*) AS seats FROM coaches c JOIN seats s ON s.coach_id = c.id"
-        "   GROUP BY c.train_id),"
-        " offered AS ("
-        "   SELECT p.train_id, SUM(COALESCE(p.km, 0) * COALESCE(sc.seats, 0)) AS seat_km"
-        "   FROM period_trips p LEFT JOIN seat_counts sc ON sc.train_id = p.train_id"
-        "   GROUP BY p.train_id),"
-        " sold AS ("
-        "   SELECT p.train_id, COUNT(*) AS tickets, SUM(tk.price_cents) AS revenue,"
-        "     SUM(b.distance_km - a.distance_km) AS seat_km"
-        "   FROM tickets tk JOIN period_trips p ON p.id = tk.trip_id"
-        "   JOIN trip_stops a ON a.trip_id = tk.trip_id AND a.stop_order = tk.from_stop"
-        "   JOIN trip_stops b ON b.trip_id = tk.trip_id AND b.stop_order = tk.to_stop"
-        "   WHERE tk.status = 'BOOKED' GROUP BY p.train_id)"
-        " SELECT tr.id, tr.code, tr.name, COALESCE(sold.tickets, 0), COALESCE(sold.revenue, 0),"
-        "   COALESCE(sold.seat_km, 0), COALESCE(offered.seat_km, 0)"
-        " FROM trains tr LEFT JOIN offered ON offered.train_id = tr.id"
-        " LEFT JOIN sold ON sold.train_id = tr.id ORDER BY tr.id");
+    static const std::string kRevenue = queries::trainRevenue("?1", "?2");
+    auto s = c.prepare(kRevenue);
     s.bind(1, toSeconds(departsFrom)).bind(2, toSeconds(departsBefore));
     std::vector<RevenueRow> rows;
     while (s.step()) {
-      rows.push_back(RevenueRow{domain::TrainRef{s.integer(0), s.text(1), s.text(2)}, s.integer(3),
-                                s.integer(4), s.integer(5), s.integer(6)});
+      rows.push_back(revenueRowAt(s));
     }
     return rows;
   });

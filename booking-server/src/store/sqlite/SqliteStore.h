@@ -67,6 +67,10 @@ class SqliteStore final : public Store {
   Lease borrow();
   void giveBack(std::unique_ptr<Connection> connection);
 
+  // Runs `work` on a borrowed connection inside a transaction of `kind`; commits when it returns
+  // normally.
+  template <class Work>
+  auto transact(Transaction::Kind kind, Work&& work);
   // Runs `work` in a read transaction (one consistent snapshot) and returns its result.
   template <class Work>
   auto read(Work&& work);

@@ -1,6 +1,7 @@
 import { useEffect, useState } from "preact/hooks";
 import { resourcePath } from "../../service";
 import { useStateUpdates } from "../state/signal";
+import { headingRowStyle } from "../style/adminStyles";
 import { ADMIN_TABS, tabLabel } from "./adminTabs";
 import { createAdminDashboardState } from "./adminDashboardState";
 import { DeleteConfirmDialog } from "./DeleteConfirmDialog";
@@ -62,14 +63,7 @@ export function AdminDashboard({ onLogout }: AdminDashboardProps) {
             table pushes the card, and "+ Add New" with it, out of the 800px window
             instead of scrolling inside its own container. */}
         <article class="card" style={{ padding: "28px 32px", minWidth: "0" }}>
-          <div
-            style={{
-              display: "flex",
-              justifyContent: "space-between",
-              alignItems: "center",
-              marginBottom: "24px",
-            }}
-          >
+          <div style={headingRowStyle}>
             <h2 style={{ margin: "0" }}>{label}</h2>
             {fields && (
               <button

@@ -1,5 +1,5 @@
 import type { CSSProperties } from "preact";
-import { dialogCloseButtonStyle } from "../style/adminStyles";
+import { dialogCloseButtonStyle, headingRowStyle } from "../style/adminStyles";
 import type { EditorMode, FormValues } from "./editorForm";
 import type { FieldDef } from "./fieldDefs";
 import { ModalBackdrop } from "./ModalBackdrop";
@@ -75,14 +75,7 @@ export function RecordEditorDialog(props: RecordEditorDialogProps) {
   const { mode, tabLabel, fields, values, saving, onChange, onClose, onSave } = props;
   return (
     <ModalBackdrop onBackdropClick={onClose} labelledBy="record-editor-title">
-      <div
-        style={{
-          display: "flex",
-          justifyContent: "space-between",
-          alignItems: "center",
-          marginBottom: "24px",
-        }}
-      >
+      <div style={headingRowStyle}>
         <h3 id="record-editor-title" style={{ margin: "0", fontSize: "1.2rem", fontWeight: 700 }}>
           {mode === "create" ? "Add New" : "Edit"} {tabLabel}
         </h3>

@@ -73,3 +73,11 @@ export function noticeStyle(ok: boolean): CSSProperties {
     animation: "fadeIn 0.3s ease",
   };
 }
+
+/** A heading with its action at the far end: the content card's and the editor's top row. */
+export const headingRowStyle: CSSProperties = {
+  display: "flex",
+  justifyContent: "space-between",
+  alignItems: "center",
+  marginBottom: "24px",
+};
